@@ -1,0 +1,275 @@
+#include "Struct/Struct.h"
+
+#include <algorithm>
+
+void fatalError(std::string msg) { throw EngineError(msg); }
+
+int tableIndex(int i, int lower, int upper) {
+    if (i < lower || i > upper)
+        fatalError("Ix{Int}.index: Index (" + std::to_string(i) + ") out of range ((" + std::to_string(lower) + "," +
+                   std::to_string(upper) + "))");
+    // Unreachable once the bounds test has passed; kept so the two-step lookup rule holds everywhere.
+    const int offset = i - lower;
+    const int n = upper - lower + 1;
+    if (offset < 0 || offset >= n)
+        fatalError("Error in array index; " + std::to_string(offset) + " not in range [0.." + std::to_string(n) + ")");
+    return offset;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Colours and pieces
+
+std::vector<Piece> pieceEnumHelper(Piece first, Piece last) { return enumFromTo(first, last); }
+
+namespace {
+
+[[noreturn]] void toEnumError(const char* type, int i, int last) {
+    fatalError(std::string("toEnum{") + type + "}: tag (" + std::to_string(i) +
+               ") is outside of enumeration's range (0," + std::to_string(last) + ")");
+}
+
+}  // namespace
+
+template <> Color toEnum<Color>(int i) {
+    if (i < 0 || i > enumLast<Color>()) toEnumError("Color", i, enumLast<Color>());
+    return static_cast<Color>(i);
+}
+
+template <> Piece toEnum<Piece>(int i) {
+    if (i < 0 || i > enumLast<Piece>()) toEnumError("Piece", i, enumLast<Piece>());
+    return static_cast<Piece>(i);
+}
+
+Color succ(Color c) {
+    if (c == Black) fatalError("succ{Color}: tried to take `succ' of last tag in enumeration");
+    return Black;
+}
+
+Piece succ(Piece p) {
+    if (p == King) fatalError("succ{Piece}: tried to take `succ' of last tag in enumeration");
+    return static_cast<Piece>(pieceIdx(p) + 1);
+}
+
+Color pred(Color c) {
+    if (c == White) fatalError("pred{Color}: tried to take `pred' of first tag in enumeration");
+    return White;
+}
+
+Piece pred(Piece p) {
+    if (p == Pawn) fatalError("pred{Piece}: tried to take `pred' of first tag in enumeration");
+    return static_cast<Piece>(pieceIdx(p) - 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Packed board and position record
+
+Piece pieceCodeTab(int code) {
+    tableIndex(code, 1, 7);
+    // Code 4 (slide bit alone) belongs to no piece.
+    if (code == 4) fatalError("(Array.!): undefined array element");
+    return pieceCodeTable[code];
+}
+
+bool PinDirs::operator==(const PinDirs& o) const {
+    return count == o.count && std::equal(begin(), end(), o.begin());
+}
+
+bool MyPos::operator==(const MyPos& o) const {
+    return basicPos == o.basicPos && zobkey == o.zobkey && mater == o.mater && white == o.white &&
+           occup == o.occup && kings == o.kings && pawns == o.pawns && queens == o.queens && rooks == o.rooks &&
+           bishops == o.bishops && knights == o.knights && whAttacs == o.whAttacs && blAttacs == o.blAttacs &&
+           check == o.check && whPAttacs == o.whPAttacs && whNAttacs == o.whNAttacs && whBAttacs == o.whBAttacs &&
+           whRAttacs == o.whRAttacs && whQAttacs == o.whQAttacs && whKAttacs == o.whKAttacs &&
+           blPAttacs == o.blPAttacs && blNAttacs == o.blNAttacs && blBAttacs == o.blBAttacs &&
+           blRAttacs == o.blRAttacs && blQAttacs == o.blQAttacs && blKAttacs == o.blKAttacs && pinned == o.pinned &&
+           wpindirs == o.wpindirs && bpindirs == o.bpindirs && staticScore == o.staticScore &&
+           staticFeatCount == o.staticFeatCount &&
+           std::equal(staticFeats.begin(), staticFeats.begin() + staticFeatCount, o.staticFeats.begin()) &&
+           realMove == o.realMove;
+}
+
+SquareContent squareContentOf(const MyPos& p, int sq) {
+    const uint64_t bit = (sq >= 0 && sq < 64) ? uint64_t{1} << sq : 0;
+    if ((p.occup & bit) == 0) return Empty;
+    const Color c = (p.white & bit) ? White : Black;
+    const int code = ((p.basicPos.bpslide & bit) ? 4 : 0) | ((p.basicPos.bpkkrq & bit) ? 2 : 0) |
+                     ((p.basicPos.bpdiag & bit) ? 1 : 0);
+    return Busy(c, pieceCodeTab(code));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Move word
+
+namespace {
+
+// The en-passant index names the captured pawn's square: a5..h5 (32..39) when White captures,
+// a4..h4 (24..31) when Black does. Indexing these squares rather than the target squares makes
+// enPasSquare hand back exactly the square checkEnPas passed in, for both colours.
+constexpr int epFirstSquare = 24;
+constexpr int epLastSquare = 39;
+
+constexpr int codeOfSquare(const BPos& b, int sq) {
+    return static_cast<int>(((b.bpslide >> sq) & 1) << 2 | ((b.bpkkrq >> sq) & 1) << 1 | ((b.bpdiag >> sq) & 1));
+}
+
+Piece chToPc(char c) {
+    switch (c) {
+        case 'q': return Queen;
+        case 'r': return Rook;
+        case 'n': return Knight;
+        case 'b': return Bishop;
+        default: fatalError("Struct\\Struct:(380,11)-(383,29): Non-exhaustive patterns in function chToPc\n");
+    }
+}
+
+char pcToCh(Piece p) {
+    switch (p) {
+        case Knight: return 'n';
+        case Bishop: return 'b';
+        case Rook: return 'r';
+        case Queen: return 'q';
+        default: fatalError("Struct\\Struct:(396,11)-(399,29): Non-exhaustive patterns in function pcToCh\n");
+    }
+}
+
+}  // namespace
+
+Move makeEnPasMove(int from, int to, int captured) {
+    const uint32_t idx = static_cast<uint32_t>(tableIndex(captured, epFirstSquare, epLastSquare));
+    return Move{idx << 14 | static_cast<uint32_t>(from) << 6 | moveKindEnPas | static_cast<uint32_t>(to)};
+}
+
+int enPasSquare(Move m) { return epFirstSquare + static_cast<int>((m.w >> 14) & 15); }
+
+Move makePromoMove(Piece piece, int from, int to) {
+    if (!pieceInRange(Knight, Queen, piece)) fatalError("Error in array index");
+    const uint32_t idx = static_cast<uint32_t>(pieceIdx(piece) - pieceIdx(Knight));
+    return Move{idx << 14 | static_cast<uint32_t>(from) << 6 | moveKindPromo | static_cast<uint32_t>(to)};
+}
+
+Move checkCastle(Move m, const MyPos& p) {
+    if (!isNormalMove(m)) return m;
+    const int from = moveFrom(m);
+    if (codeOfSquare(p.basicPos, from) != pieceCode(King)) return m;
+    const int d = moveTo(m) - from;
+    if (d != 2 && d != -2) return m;
+    const Color side = (p.basicPos.bpepcas & sideToMoveBit) ? Black : White;
+    return castleMove(side, d == 2);
+}
+
+Move checkEnPas(Move m, const MyPos& p) {
+    if (!isNormalMove(m)) return m;
+    const int from = moveFrom(m);
+    if (codeOfSquare(p.basicPos, from) != pieceCode(Pawn)) return m;
+    const int to = moveTo(m);
+    if ((p.basicPos.bpepcas & enPasBitsMask & (uint64_t{1} << to)) == 0) return m;
+    const bool whiteToMove = (p.basicPos.bpepcas & sideToMoveBit) == 0;
+    return makeEnPasMove(from, to, whiteToMove ? to - 8 : to + 8);
+}
+
+Move promoFromChar(char c, Move m) { return makePromoMove(chToPc(c), moveFrom(m), moveTo(m)); }
+
+std::string showMove(Move m) {
+    const int from = moveFrom(m);
+    const int to = moveTo(m);
+    std::string s{static_cast<char>('a' + from % 8), static_cast<char>('1' + from / 8),
+                  static_cast<char>('a' + to % 8), static_cast<char>('1' + to / 8)};
+    if (isPromotion(m)) s += pcToCh(promoPiece(m));
+    return s;
+}
+
+std::string showMoveList(std::span<const Move> ms, const std::string& tail) { return showList(ms, tail); }
+
+// ---------------------------------------------------------------------------------------------
+// Text forms
+
+namespace {
+
+std::string paren(bool enclose, const std::string& body, const std::string& tail) {
+    return enclose ? "(" + body + ")" + tail : body + tail;
+}
+
+template <class T> std::string listOf(std::span<const T> xs, const std::string& tail) {
+    std::string s = "[";
+    for (size_t i = 0; i < xs.size(); ++i) {
+        if (i > 0) s += ',';
+        s += showsPrec(0, xs[i], "");
+    }
+    return s + "]" + tail;
+}
+
+std::string pinDirsText(const PinDirs& pd) {
+    std::string s = "[";
+    for (int i = 0; i < pd.count; ++i) {
+        if (i > 0) s += ',';
+        s += '(';
+        s += std::to_string(pd.items[i].dir);
+        s += ',';
+        s += std::to_string(pd.items[i].line);
+        s += ')';
+    }
+    return s + "]";
+}
+
+std::string bposBody(const BPos& b) {
+    return "BPos {bpblack = " + std::to_string(b.bpblack) + ", bpslide = " + std::to_string(b.bpslide) +
+           ", bpkkrq = " + std::to_string(b.bpkkrq) + ", bpdiag = " + std::to_string(b.bpdiag) +
+           ", bpepcas = " + std::to_string(b.bpepcas) + "}";
+}
+
+}  // namespace
+
+std::string showsPrec(int, Color c, const std::string& tail) { return (c == White ? whiteStr : blackStr) + tail; }
+
+std::string showsPrec(int, Piece p, const std::string& tail) {
+    static constexpr const char* names[] = {"Pawn", "Knight", "Bishop", "Rook", "Queen", "King"};
+    return names[pieceIdx(p)] + tail;
+}
+
+std::string showsPrec(int prec, const SquareContent& sc, const std::string& tail) {
+    if (!sc.busy) return "Empty" + tail;
+    return paren(prec >= 11, "Busy " + show(sc.color) + " " + show(sc.piece), tail);
+}
+
+std::string showsPrec(int prec, const BPos& b, const std::string& tail) { return paren(prec >= 11, bposBody(b), tail); }
+
+std::string showsPrec(int prec, const MyPos& p, const std::string& tail) {
+    auto w = [](uint64_t x) { return std::to_string(x); };
+    std::string feats = "[";
+    for (int i = 0; i < p.staticFeatCount; ++i) {
+        if (i > 0) feats += ',';
+        feats += std::to_string(p.staticFeats[i]);
+    }
+    feats += "]";
+    const std::string body =
+        "MyPos {basicPos = " + bposBody(p.basicPos) + ", zobkey = " + w(p.zobkey) +
+        ", mater = " + std::to_string(p.mater) + ", white = " + w(p.white) + ", occup = " + w(p.occup) +
+        ", kings = " + w(p.kings) + ", pawns = " + w(p.pawns) + ", queens = " + w(p.queens) +
+        ", rooks = " + w(p.rooks) + ", bishops = " + w(p.bishops) + ", knights = " + w(p.knights) +
+        ", whAttacs = " + w(p.whAttacs) + ", blAttacs = " + w(p.blAttacs) + ", check = " + w(p.check) +
+        ", whPAttacs = " + w(p.whPAttacs) + ", whNAttacs = " + w(p.whNAttacs) + ", whBAttacs = " + w(p.whBAttacs) +
+        ", whRAttacs = " + w(p.whRAttacs) + ", whQAttacs = " + w(p.whQAttacs) + ", whKAttacs = " + w(p.whKAttacs) +
+        ", blPAttacs = " + w(p.blPAttacs) + ", blNAttacs = " + w(p.blNAttacs) + ", blBAttacs = " + w(p.blBAttacs) +
+        ", blRAttacs = " + w(p.blRAttacs) + ", blQAttacs = " + w(p.blQAttacs) + ", blKAttacs = " + w(p.blKAttacs) +
+        ", pinned = " + w(p.pinned) + ", wpindirs = " + pinDirsText(p.wpindirs) +
+        ", bpindirs = " + pinDirsText(p.bpindirs) + ", staticScore = " + std::to_string(p.staticScore) +
+        ", staticFeats = " + feats + ", realMove = " + (p.realMove ? "True" : "False") + "}";
+    return paren(prec >= 11, body, tail);
+}
+
+// A move is never enclosed, whatever the precedence.
+std::string showsPrec(int, Move m, const std::string& tail) { return showMove(m) + tail; }
+
+std::string show(Color c) { return showsPrec(0, c, ""); }
+std::string show(Piece p) { return showsPrec(0, p, ""); }
+std::string show(const SquareContent& sc) { return showsPrec(0, sc, ""); }
+std::string show(const BPos& b) { return showsPrec(0, b, ""); }
+std::string show(const MyPos& p) { return showsPrec(0, p, ""); }
+std::string show(Move m) { return showMove(m); }
+
+std::string showList(std::span<const Color> xs, const std::string& tail) { return listOf(xs, tail); }
+std::string showList(std::span<const Piece> xs, const std::string& tail) { return listOf(xs, tail); }
+std::string showList(std::span<const SquareContent> xs, const std::string& tail) { return listOf(xs, tail); }
+std::string showList(std::span<const BPos> xs, const std::string& tail) { return listOf(xs, tail); }
+std::string showList(std::span<const MyPos> xs, const std::string& tail) { return listOf(xs, tail); }
+std::string showList(std::span<const Move> xs, const std::string& tail) { return listOf(xs, tail); }

@@ -1,0 +1,371 @@
+#pragma once
+// Core value types: colours, pieces, square contents, the packed board, the position record,
+// the move word with its text, and the text forms of all of them.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+// ---------------------------------------------------------------------------------------------
+// Fatal errors
+
+// A fatal error of the board or search code; its message is the system's exact error text.
+struct EngineError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Throws EngineError with the given text.
+[[noreturn]] void fatalError(std::string msg);
+
+// Offset of position i in a fixed table with bounds lower..upper; fails with the "Ix{Int}..." text.
+int tableIndex(int i, int lower, int upper);
+
+// ---------------------------------------------------------------------------------------------
+// Millisecond clock values wrap around as signed 32-bit numbers; compare them only through these.
+
+// Wrap-around difference later - earlier in milliseconds.
+constexpr int32_t millisBetween(int32_t earlier, int32_t later) {
+    return static_cast<int32_t>(static_cast<uint32_t>(later) - static_cast<uint32_t>(earlier));
+}
+
+// True once the clock value now has reached or passed deadline (valid while they lie < 2^31 ms apart).
+constexpr bool deadlineReached(int32_t now, int32_t deadline) {
+    return millisBetween(deadline, now) >= 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Colours, pieces and square contents
+
+enum Color : int { White = 0, Black = 1 };
+enum Piece : int { Pawn = 0, Knight = 1, Bishop = 2, Rook = 3, Queen = 4, King = 5 };
+
+// Index 0..5 of a piece.
+constexpr int pieceIdx(Piece p) { return static_cast<int>(p); }
+// The opponent's colour.
+constexpr Color otherColor(Color c) { return c == White ? Black : White; }
+// lower <= piece <= upper (bounds first, the tested piece last).
+constexpr bool pieceInRange(Piece lower, Piece upper, Piece p) { return lower <= p && p <= upper; }
+// Number of pieces from lower to upper, 0 when lower comes after upper.
+constexpr int pieceRangeSize(Piece lower, Piece upper) {
+    return lower <= upper ? pieceIdx(upper) - pieceIdx(lower) + 1 : 0;
+}
+// The pieces from first to last in order, empty when first comes after last.
+std::vector<Piece> pieceEnumHelper(Piece first, Piece last);
+
+// Highest index of an enumeration.
+template <class E> constexpr int enumLast();
+template <> constexpr int enumLast<Color>() { return 1; }
+template <> constexpr int enumLast<Piece>() { return 5; }
+
+// Index of a colour or piece.
+constexpr int fromEnum(Color c) { return static_cast<int>(c); }
+constexpr int fromEnum(Piece p) { return static_cast<int>(p); }
+// Value of an index; fails with the "toEnum{...}" text outside the enumeration.
+template <class E> E toEnum(int i);
+template <> Color toEnum<Color>(int i);
+template <> Piece toEnum<Piece>(int i);
+// Next and previous value; fail on the last and the first value.
+Color succ(Color c);
+Piece succ(Piece p);
+Color pred(Color c);
+Piece pred(Piece p);
+
+// x and every later value.
+template <class E> std::vector<E> enumFrom(E x) {
+    std::vector<E> r;
+    for (int i = fromEnum(x); i <= enumLast<E>(); ++i) r.push_back(static_cast<E>(i));
+    return r;
+}
+// x to z in order, empty when x comes after z.
+template <class E> std::vector<E> enumFromTo(E x, E z) {
+    std::vector<E> r;
+    for (int i = fromEnum(x); i <= fromEnum(z); ++i) r.push_back(static_cast<E>(i));
+    return r;
+}
+// x, y, 2y - x, ... up to z, never passing it (upwards when y >= x, else downwards).
+template <class E> std::vector<E> enumFromThenTo(E x, E y, E z) {
+    std::vector<E> r;
+    const int step = fromEnum(y) - fromEnum(x);
+    const int stop = fromEnum(z);
+    if (step >= 0) {
+        if (fromEnum(x) > stop) return r;
+        if (step == 0) {  // an endless progression of x; the enumeration is finite, so one round suffices
+            r.push_back(x);
+            return r;
+        }
+        for (int i = fromEnum(x); i <= stop; i += step) r.push_back(static_cast<E>(i));
+    } else {
+        for (int i = fromEnum(x); i >= stop; i += step) r.push_back(static_cast<E>(i));
+    }
+    return r;
+}
+// x, y, 2y - x, ... up to the last value (y >= x) or down to the first value (y < x).
+template <class E> std::vector<E> enumFromThen(E x, E y) {
+    return enumFromThenTo(x, y, fromEnum(y) >= fromEnum(x) ? static_cast<E>(enumLast<E>()) : static_cast<E>(0));
+}
+
+// The values lower..upper (empty when lower > upper).
+template <class E> std::vector<E> enumRange(E lower, E upper) { return enumFromTo(lower, upper); }
+// lower <= v <= upper.
+template <class E> constexpr bool enumInRange(E lower, E upper, E v) { return lower <= v && v <= upper; }
+// Number of values lower..upper, 0 when lower > upper.
+template <class E> constexpr int enumRangeSize(E lower, E upper) {
+    return lower <= upper ? fromEnum(upper) - fromEnum(lower) + 1 : 0;
+}
+// Offset of v in lower..upper; fails with "Error in array index" outside it.
+template <class E> int enumIndex(E lower, E upper, E v) {
+    if (!enumInRange(lower, upper, v)) fatalError("Error in array index");
+    return fromEnum(v) - fromEnum(lower);
+}
+// Offset of v from lower, for lookups that made the range test already.
+template <class E> constexpr int unsafeEnumIndex(E lower, E v) { return fromEnum(v) - fromEnum(lower); }
+
+// y when x <= y, else x.
+template <class E> constexpr E maximum(E x, E y) { return x <= y ? y : x; }
+// x when x <= y, else y.
+template <class E> constexpr E minimum(E x, E y) { return x <= y ? x : y; }
+
+// Content of one square: Empty, or Busy with a colour and a piece.
+struct SquareContent {
+    bool busy;
+    Color color;  // meaningful only when busy
+    Piece piece;  // meaningful only when busy
+    constexpr bool operator==(const SquareContent& o) const {
+        return busy == o.busy && (!busy || (color == o.color && piece == o.piece));
+    }
+};
+// The empty square.
+inline constexpr SquareContent Empty{false, White, Pawn};
+// A square holding a man of colour c and kind p.
+constexpr SquareContent Busy(Color c, Piece p) { return SquareContent{true, c, p}; }
+
+// ---------------------------------------------------------------------------------------------
+// Packed board
+
+// Five words: colour plane, the three piece-code planes (code = 4 slide + 2 kkrq + diag), state word.
+struct BPos {
+    uint64_t bpblack;
+    uint64_t bpslide;
+    uint64_t bpkkrq;
+    uint64_t bpdiag;
+    uint64_t bpepcas;  // castling bits 0x9100000000000091, clock 0xFF00, en passant 0xFF0000FF0000, side bit 55
+    constexpr bool operator==(const BPos&) const = default;
+};
+
+inline constexpr uint64_t castleBitsMask = 0x9100000000000091ULL;  // the six castling bits
+inline constexpr uint64_t halfMoveClockMask = 0xFF00ULL;          // the half-move clock field
+inline constexpr uint64_t enPasBitsMask = 0x0000FF0000FF0000ULL;  // en-passant targets on ranks 3 and 6
+inline constexpr uint64_t sideToMoveBit = 0x80000000000000ULL;    // bit 55: set = Black to move
+inline constexpr uint64_t clockClearMask = ~halfMoveClockMask;    // every bit except the clock
+
+// Piece-code plane membership of a piece kind.
+constexpr bool isSlide(Piece p) { return p == Bishop || p == Rook || p == Queen; }
+constexpr bool isKkrq(Piece p) { return p == Knight || p == Rook || p == Queen || p == King; }
+constexpr bool isDiag(Piece p) { return p == Pawn || p == Bishop || p == Queen || p == King; }
+// Piece code 0..7 of a piece kind (1 Pawn, 2 Knight, 3 King, 5 Bishop, 6 Rook, 7 Queen).
+constexpr int pieceCode(Piece p) { return (isSlide(p) ? 4 : 0) | (isKkrq(p) ? 2 : 0) | (isDiag(p) ? 1 : 0); }
+
+// Decoding of a piece code 1..7 without checks, for hot paths that know the square is occupied (4 and 0 unused).
+inline constexpr std::array<Piece, 8> pieceCodeTable{Pawn, Pawn, Knight, King, Pawn, Bishop, Rook, Queen};
+// Checked decoding of a piece code: code 0 or above 7 fails with the bounds text, code 4 as undefined element.
+Piece pieceCodeTab(int code);
+
+// The state word one ply later; the clock stops at 255 so it never carries into the en-passant bits.
+constexpr uint64_t incHalfMoveClock(uint64_t w) {
+    return (w & halfMoveClockMask) == halfMoveClockMask ? w : w + 0x100;
+}
+// The state word with the half-move clock set to 0.
+constexpr uint64_t resetHalfMoveClock(uint64_t w) { return w & clockClearMask; }
+
+// ---------------------------------------------------------------------------------------------
+// Position record
+
+// Capacity of a pin-direction list; the position update never fills one, so this is generous.
+inline constexpr int maxPinDirs = 8;
+// Capacity of the feature list of a static evaluation.
+inline constexpr int maxStaticFeats = 20;
+
+// One pin direction: (integer, board of the pin line).
+struct PinDir {
+    int32_t dir;
+    uint64_t line;
+    constexpr bool operator==(const PinDir&) const = default;
+};
+
+// A fixed-capacity list of pin directions.
+struct PinDirs {
+    int32_t count;
+    std::array<PinDir, maxPinDirs> items;
+    const PinDir* begin() const { return items.data(); }
+    const PinDir* end() const { return items.data() + count; }
+    bool operator==(const PinDirs& o) const;
+};
+
+// The full position record. Fields follow the system's order. Attack boards and check are
+// computed when the position is refreshed; the static score is evaluated on first read and
+// cached here (scored tells whether staticScore/staticFeats hold the evaluation already).
+struct MyPos {
+    BPos basicPos;
+    uint64_t zobkey;
+    int32_t mater;
+    uint64_t white;
+    uint64_t occup;
+    uint64_t kings;
+    uint64_t pawns;
+    uint64_t queens;
+    uint64_t rooks;
+    uint64_t bishops;
+    uint64_t knights;
+    uint64_t whAttacs;
+    uint64_t blAttacs;
+    uint64_t check;
+    uint64_t whPAttacs;
+    uint64_t whNAttacs;
+    uint64_t whBAttacs;
+    uint64_t whRAttacs;
+    uint64_t whQAttacs;
+    uint64_t whKAttacs;
+    uint64_t blPAttacs;
+    uint64_t blNAttacs;
+    uint64_t blBAttacs;
+    uint64_t blRAttacs;
+    uint64_t blQAttacs;
+    uint64_t blKAttacs;
+    uint64_t pinned;
+    PinDirs wpindirs;
+    PinDirs bpindirs;
+    int32_t staticScore;
+    int32_t staticFeatCount;                         // number of valid entries of staticFeats
+    std::array<int32_t, maxStaticFeats> staticFeats;
+    bool scored;                                     // false: staticScore/staticFeats still to be evaluated
+    bool realMove;
+    // All 32 fields equal (lists element by element); the scored flag is not a field of the record.
+    bool operator==(const MyPos& o) const;
+};
+
+// The empty position: all zero, empty lists, score 0 (already known), realMove false.
+inline constexpr MyPos emptyPos = [] {
+    MyPos p{};
+    p.scored = true;
+    return p;
+}();
+
+// The packed-board words read through the record.
+constexpr uint64_t bpblack(const MyPos& p) { return p.basicPos.bpblack; }
+constexpr uint64_t bpslide(const MyPos& p) { return p.basicPos.bpslide; }
+constexpr uint64_t bpkkrq(const MyPos& p) { return p.basicPos.bpkkrq; }
+constexpr uint64_t bpdiag(const MyPos& p) { return p.basicPos.bpdiag; }
+constexpr uint64_t bpepcas(const MyPos& p) { return p.basicPos.bpepcas; }
+
+// Content of a square (64 and above read Empty); occupancy and colour from occup/white, piece from the planes.
+SquareContent squareContentOf(const MyPos& p, int sq);
+// The half-move clock has reached 100.
+constexpr bool fiftyMoveReached(const MyPos& p) { return (p.basicPos.bpepcas & halfMoveClockMask) >= 0x6400; }
+// The half-move clock is not 0.
+constexpr bool halfMoveNonZero(const MyPos& p) { return (p.basicPos.bpepcas & halfMoveClockMask) != 0; }
+// Colour to move, from bit 55 of the state word.
+constexpr Color sideToMove(const MyPos& p) { return (p.basicPos.bpepcas & sideToMoveBit) ? Black : White; }
+
+// ---------------------------------------------------------------------------------------------
+// Move word: destination bits 0-5, origin 6-11, kind 12-13, index 14-17, tactical flag 18.
+
+struct Move {
+    uint32_t w;
+    constexpr bool operator==(const Move&) const = default;
+};
+
+inline constexpr uint32_t moveKindMask = 0x3000;
+inline constexpr uint32_t moveKindCastle = 0x1000;
+inline constexpr uint32_t moveKindEnPas = 0x2000;
+inline constexpr uint32_t moveKindPromo = 0x3000;
+inline constexpr uint32_t moveTacticalBit = 0x40000;
+
+// King (origin, destination) and rook (origin, destination) of castlings 0..3:
+// white short, white long, black short, black long.
+inline constexpr std::array<std::pair<int, int>, 4> castleKingSquares{{{4, 6}, {4, 2}, {60, 62}, {60, 58}}};
+inline constexpr std::array<std::pair<int, int>, 4> castleRookSquares{{{7, 5}, {0, 3}, {63, 61}, {56, 59}}};
+
+// The castling move of row i of castleKingSquares.
+constexpr Move castleConstant(uint32_t i) {
+    return Move{i << 14 | static_cast<uint32_t>(castleKingSquares[i].first) << 6 | moveKindCastle |
+                static_cast<uint32_t>(castleKingSquares[i].second)};
+}
+inline constexpr Move castleWhiteShort = castleConstant(0);  // e1g1, 0x1106
+inline constexpr Move castleWhiteLong = castleConstant(1);   // e1c1, 0x5102
+inline constexpr Move castleBlackShort = castleConstant(2);  // e8g8, 0x9F3E
+inline constexpr Move castleBlackLong = castleConstant(3);   // e8c8, 0xDF3A
+
+// Promotion pieces by index 0..3.
+inline constexpr std::array<Piece, 4> promoPieceTable{Knight, Bishop, Rook, Queen};
+
+// Ordinary move from -> to.
+constexpr Move makeMove(int from, int to) {
+    return Move{static_cast<uint32_t>(from) << 6 | static_cast<uint32_t>(to)};
+}
+// En-passant capture from -> to taking the pawn on square captured (rank 4 or 5); fails for other squares.
+Move makeEnPasMove(int from, int to, int captured);
+// Promotion to piece (Knight..Queen) from -> to; fails with "Error in array index" for Pawn or King.
+Move makePromoMove(Piece piece, int from, int to);
+// The castling of a colour, king side or queen side.
+constexpr Move castleMove(Color c, bool kingSide) {
+    return c == White ? (kingSide ? castleWhiteShort : castleWhiteLong)
+                      : (kingSide ? castleBlackShort : castleBlackLong);
+}
+
+constexpr int moveFrom(Move m) { return static_cast<int>((m.w >> 6) & 63); }
+constexpr int moveTo(Move m) { return static_cast<int>(m.w & 63); }
+constexpr bool isNormalMove(Move m) { return (m.w & moveKindMask) == 0; }
+constexpr bool isCastle(Move m) { return (m.w & moveKindMask) == moveKindCastle; }
+constexpr bool isEnPassant(Move m) { return (m.w & moveKindMask) == moveKindEnPas; }
+constexpr bool isPromotion(Move m) { return (m.w & moveKindMask) == moveKindPromo; }
+// Promotion piece (index bits 14-15).
+constexpr Piece promoPiece(Move m) { return promoPieceTable[(m.w >> 14) & 3]; }
+// Rook (origin, destination) of a castling (index bits 14-15).
+constexpr std::pair<int, int> castleInfo(Move m) { return castleRookSquares[(m.w >> 14) & 3]; }
+// Square of the pawn an en-passant move captures (index bits 14-17).
+int enPasSquare(Move m);
+constexpr bool moveIsTactical(Move m) { return (m.w & moveTacticalBit) != 0; }
+constexpr Move setMoveTactical(Move m) { return Move{m.w | moveTacticalBit}; }
+
+// A king's two-file step of an ordinary move becomes the side to move's castling; other moves unchanged.
+Move checkCastle(Move m, const MyPos& p);
+// A pawn's ordinary move onto the en-passant square becomes an en-passant capture; others unchanged.
+Move checkEnPas(Move m, const MyPos& p);
+// Promotion of move m's squares to the piece of letter q, r, n or b; any other character fails.
+Move promoFromChar(char c, Move m);
+
+// UCI text of a move: e2e4, e7e8q.
+std::string showMove(Move m);
+// "[" moves joined by "," "]" followed by tail.
+std::string showMoveList(std::span<const Move> ms, const std::string& tail);
+
+// ---------------------------------------------------------------------------------------------
+// Text forms: showsPrec(precedence, value, tail), show(value), showList(values, tail).
+
+inline const std::string whiteStr = "White";
+inline const std::string blackStr = "Black";
+
+std::string showsPrec(int prec, Color c, const std::string& tail);
+std::string showsPrec(int prec, Piece p, const std::string& tail);
+std::string showsPrec(int prec, const SquareContent& sc, const std::string& tail);
+std::string showsPrec(int prec, const BPos& b, const std::string& tail);
+std::string showsPrec(int prec, const MyPos& p, const std::string& tail);
+std::string showsPrec(int prec, Move m, const std::string& tail);
+
+std::string show(Color c);
+std::string show(Piece p);
+std::string show(const SquareContent& sc);
+std::string show(const BPos& b);
+std::string show(const MyPos& p);
+std::string show(Move m);
+
+std::string showList(std::span<const Color> xs, const std::string& tail);
+std::string showList(std::span<const Piece> xs, const std::string& tail);
+std::string showList(std::span<const SquareContent> xs, const std::string& tail);
+std::string showList(std::span<const BPos> xs, const std::string& tail);
+std::string showList(std::span<const MyPos> xs, const std::string& tail);
+std::string showList(std::span<const Move> xs, const std::string& tail);
