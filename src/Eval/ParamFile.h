@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "Config/Config.h"
+#include "Struct/Status.h"
+
+// A log line for the caller to route: category ("Warn") and message.
+struct ParamLogLine {
+    std::string category;
+    std::string text;
+    bool operator==(const ParamLogLine&) const = default;
+};
+
+// Setting that names the parameter file when the command line does not, and the suffix after the version.
+inline constexpr std::string_view paramFileKey = "evalParamsFile";
+inline constexpr std::string_view paramFileSuffix = ".txt";
+// Larger parameter files are refused.
+inline constexpr std::size_t maxParamFileSize = std::size_t{1} << 20;
+
+// The entries of a parameter-file text as (name, value) in line order. Lines without "=", with an unknown name or
+// with a value that is not a number within the 32-bit range are skipped, each with a "Warn" line in log naming
+// fileName, the line number and the reason.
+std::vector<std::pair<std::string, double>> readEvalParams(std::string_view text, std::string_view fileName,
+                                                           std::vector<ParamLogLine>& log);
+
+// What loading the parameters gives: the command-line file name when that file was read (else empty), the
+// evaluation state, and the log lines to route.
+struct LoadedEvalParams {
+    std::string fileName;
+    EvalState state;
+    std::vector<ParamLogLine> log;
+};
+
+// Reads the named file, or else the configured one (setting "-" version ".txt"), falling back to the defaults.
+LoadedEvalParams loadEvalParams(const Config& config, std::string_view version,
+                                const std::optional<std::string>& fileName);
