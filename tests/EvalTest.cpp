@@ -118,6 +118,9 @@ TEST(EvalItems, GiveTheWorkedFeaturesOfConcretePositions) {
         {"1. Nf3: last line", "rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq - 1 1", 9, {1}},
         {"1. Nf3: mobility", "rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq - 1 1", 10, {3, 0, 1, 0}},
         {"1. e4: mobility", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", 10, {1, 4, 0, 4}},
+        // The d1 queen reaches b1, c1, e1-h1, d2-d8, a4-c2 and e2-h5 (20), though the h1 queen attacks e1-g1;
+        // the h1 queen reaches d1-g1, h2-h8 and g2-b7 (17).
+        {"queen targets covered only by the enemy queen", "k7/8/8/8/8/8/8/K2Q3q w - - 0 1", 10, {0, 0, 0, 3}},
         {"1. e4: centre", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", 14, {3}},
         {"1. e4: passed pawns", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", 15, {0, 0, 0, 0, 0}},
         {"bishops of one colour lose the pair", "2b1kb2/8/8/8/8/4B3/8/2B1K3 w - - 0 1", 1, {-1}},
@@ -212,6 +215,8 @@ TEST(EvalPosition, AppliesTheEndgameRulesWithoutPawns) {
         {"one bishop", "4k3/8/8/8/8/8/8/4KB2 w - - 0 1", 0},
         {"two knights", "4k3/8/8/8/8/8/8/1N2K1N1 w - - 0 1", 0},
         {"two bishops drive to the edge", "4k3/8/8/8/8/8/8/2B1KB2 w - - 0 1", 812},
+        // Two minors beside a rook still drive to a corner: d = 7, gap 2, 1150 + 200 + 49 - 4 = 1395.
+        {"rook, bishop and knight drive to a corner", "k7/8/2K5/8/8/8/8/2B3NR w - - 0 1", 1396},
     };
     for (const Case& c : cases) {
         const MyPos p = position(c.fen);
@@ -257,6 +262,37 @@ TEST(EvalPosition, SideWithoutPawnsAndMatingMaterialCannotBeAhead) {
     const MyPos rookToo = position("6k1/7p/8/8/8/5N2/8/R5K1 w - - 0 1");
     const EvalResult k = allItemFeatures(rookToo, dflt());
     EXPECT_EQ(evalPosition(rookToo, White, dflt()).score, finishScore(k.score, White));
+}
+
+TEST(EvalPosition, SideWithoutPawnsKeepsItsLeadOnlyWithMatingMaterial) {
+    struct Case {
+        const char* what;
+        const char* fen;
+        bool canMate;
+    };
+    const std::vector<Case> cases{
+        {"bishop and knight", "6k1/7p/8/8/8/5N2/8/2B3K1 w - - 0 1", true},
+        {"two bishops", "6k1/7p/8/8/8/8/8/2B2BK1 w - - 0 1", true},
+        {"three knights", "6k1/7p/8/8/8/5N2/8/1N1N2K1 w - - 0 1", true},
+        {"two knights", "6k1/7p/8/8/8/5N2/8/1N4K1 w - - 0 1", false},
+        {"one bishop", "6k1/7p/8/8/8/8/8/5BK1 w - - 0 1", false},
+    };
+    for (const Case& c : cases) {
+        const MyPos p = position(c.fen);
+        const EvalResult items = allItemFeatures(p, dflt());
+        ASSERT_GT(items.score, 0) << c.what;
+        const EvalResult r = evalPosition(p, White, dflt());
+        EXPECT_EQ(r.score, c.canMate ? finishScore(items.score, White) : 0) << c.what;
+        EXPECT_EQ(r.feats, c.canMate ? items.feats : EvalFeatures{}) << c.what;
+    }
+}
+
+TEST(EvalPosition, ThreeMinorPiecesAgainstABareKingScoreTheItemsWithoutFeatures) {
+    const MyPos p = position("4k3/8/8/8/8/8/8/1NB1KB2 w - - 0 1");
+    const EvalResult items = allItemFeatures(p, dflt());
+    const EvalResult r = evalPosition(p, Black, dflt());
+    EXPECT_EQ(r.score, finishScore(items.score, Black));
+    EXPECT_EQ(r.feats, EvalFeatures{});
 }
 
 TEST(EvalPosition, WeightsComeFromTheEvaluationState) {
