@@ -9,8 +9,9 @@
 #include "Struct/Struct.h"
 
 // Pair lists use Moves.h's SqPair (origin, destination).
-// Room for the longest pair list of one position (218 legal moves is the known maximum).
-inline constexpr int maxPairs = 256;
+// Room for the longest pair list of one position: pseudo-legal lists can exceed the 218 legal
+// moves of the richest known position, so keep a wide margin.
+inline constexpr int maxPairs = 512;
 
 // Key-and-material pair that a move carries through its square steps.
 struct KeyMater {
