@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <type_traits>
 
 #include "Struct/Struct.h"
 
@@ -15,8 +16,19 @@ constexpr uint64_t bit(int s) { return static_cast<unsigned>(s) < 64 ? uint64_t{
 constexpr int lsb(uint64_t b);
 // Removes the lowest set bit of b and returns its square (63 when b was empty).
 constexpr int popLsb(uint64_t& b);
-// Number of set bits.
-constexpr int popCount(uint64_t b) { return std::popcount(b); }
+// Number of set bits. Without the processor's population-count instruction (not enabled by the
+// default target) the library falls back to a table-driven call per count; the evaluation counts
+// bits at every node, so the branch-free bit-sum below is used instead.
+constexpr int popCount(uint64_t b) {
+#if defined(__POPCNT__)
+    return std::popcount(b);
+#else
+    b = b - ((b >> 1) & 0x5555555555555555ULL);
+    b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
+    b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((b * 0x0101010101010101ULL) >> 56);
+#endif
+}
 
 inline constexpr uint64_t bitScanMagic = 0x07EDD5E59A4E28C2ULL;
 inline constexpr uint64_t notFileA = ~0x0101010101010101ULL;
@@ -54,7 +66,11 @@ inline constexpr std::array<uint64_t, 8> fileMasks = bitboards_detail::makeFileM
 inline constexpr std::array<uint64_t, 8> rankMasks = bitboards_detail::makeRankMasks();
 
 // Square of the lowest set bit of b; 63 when b = 0.
-constexpr int bitScan(uint64_t b) { return bitScanTable[((b & (0 - b)) * bitScanMagic) >> 58]; }
+constexpr int bitScan(uint64_t b) {
+    if (std::is_constant_evaluated()) return bitScanTable[((b & (0 - b)) * bitScanMagic) >> 58];
+    // The processor's scan gives the same square for every non-empty board.
+    return b != 0 ? __builtin_ctzll(b) : 63;
+}
 constexpr int lsb(uint64_t b) { return bitScan(b); }
 constexpr int popLsb(uint64_t& b) {
     int s = bitScan(b);
@@ -68,7 +84,7 @@ constexpr uint64_t clearBits(uint64_t a, uint64_t b) { return a & ~b; }
 // True when exactly one bit is set.
 constexpr bool exactlyOneBit(uint64_t b) { return b != 0 && (b & (b - 1)) == 0; }
 // Number of set bits.
-constexpr int bitCount(uint64_t b) { return std::popcount(b); }
+constexpr int bitCount(uint64_t b) { return popCount(b); }
 
 // The squares of a bitboard, lowest first, found one scan at a time: for (int s : bitSquares(b)).
 class SquareRange {

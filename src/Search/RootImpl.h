@@ -1,0 +1,395 @@
+#pragma once
+// Definitions of the root search templates declared in Search/Root.h (included from there only).
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Search/Albeta.h"
+#include "Search/Path.h"
+#include "Search/Reductions.h"
+#include "Search/SearchTypes.h"
+
+namespace root_detail {
+
+// Scores are 32-bit; negation and the window arithmetic wrap instead of overflowing.
+constexpr int32_t wrapNeg(int32_t a) { return static_cast<int32_t>(0u - static_cast<uint32_t>(a)); }
+constexpr int32_t wrapAdd(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+// The value playMove gives a move that leaves the mover's king en prise.
+constexpr int32_t illegalMoveValue = 20000;
+
+constexpr NodeType nextNodeType(NodeType t) { return t == PVNode ? CutNode : t; }
+
+// Values fixed for one root search.
+struct RootFrame {
+    const Path& beta;  // score beta, depth 0, no moves, origin "Beta"
+    int32_t depth;
+};
+
+// The counters of the state before a root move, which its result handling restores or compares.
+struct RootBefore {
+    int32_t absdp;
+    int32_t usedext;
+    int64_t work;  // sNodes + sRSuc
+};
+
+// What the root loop learns beside its node state: the best line of a completed child search
+// (offered when the iteration is given up later) and how many moves proved illegal.
+struct RootProgress {
+    std::vector<Move> partialPv;
+    int32_t partialScore = 0;
+    int illegalMoves = 0;
+};
+
+inline Path negated(Path p) {
+    p.pathScore = wrapNeg(p.pathScore);
+    return p;
+}
+
+// The null-window lower bound of a later root move's probe: -a - 4 with the best line's moves
+// (none when its depth is negative) and its origin followed by " + ".
+inline Path zeroWindowLine(const Path& cursc) {
+    const bool keep = cursc.pathDepth >= 0;
+    return Path{wrapAdd(wrapNeg(cursc.pathScore), -4), keep ? cursc.pathDepth : 0, keep ? cursc.pathMoves : Seq{},
+                Orig::plus(cursc.pathOrig, Orig::label(""))};
+}
+
+// Folds the line of root move m (child: already in the root's view) into the root's node state;
+// the move is taken back first. True ends the root loop (a fail low of the first line, or a cut).
+template <class N>
+bool rootMoveResult(N& node, PVState& st, NSt& n, Move m, const RootBefore& before, const Path& child,
+                    const RootFrame& f, RootProgress& prog) {
+    node.takeBack();
+    // Ply and extension counters belong to the root, not to the line just searched.
+    st.absdp = before.absdp;
+    st.usedext = before.usedext;
+    const bool childAborted = st.abort;
+
+    Path line{child.pathScore, child.pathDepth + 1, Seq::cons(m, child.pathMoves), child.pathOrig};
+    if (n.ownnt == PVNode) shortPathCheck(node, st, PVNode, "cpl 1", f.depth, line);
+
+    const int64_t moveNodes = st.stats.sNodes + st.stats.sRSuc - before.work;
+    const int32_t score = line.pathScore;
+    const int32_t bestScore = n.cursc.pathScore;
+    const int32_t beta = f.beta.pathScore;
+    // A line counts for the partial result only when its search ran to the end.
+    auto offerPartial = [&](int32_t reported) {
+        if (childAborted) return;
+        prog.partialPv = line.pathMoves.toVector();
+        prog.partialScore = reported;
+    };
+
+    if (f.depth == 1) {
+        if (line.pathDepth >= 1) node.writeTTEntry(line.pathDepth, 2, score, m, static_cast<int32_t>(moveNodes));
+        pvslInsert(1, line, moveNodes, true, n.pvsl);
+        if (score > bestScore) {
+            offerPartial(mateDistanceAdjust(score, line.pathDepth));
+            n.ownnt = nextNodeType(n.ownnt);
+            n.forpv = false;
+            n.cursc = std::move(line);
+        }
+        n.pvcont = MoveSpan{};
+        ++n.movno;
+        return false;
+    }
+
+    if (score <= bestScore) {
+        if (n.forpv) {
+            // The first line does not reach alpha: the iteration fails low.
+            n.cursc = std::move(line);
+            return true;
+        }
+        // The reply that held this move down may refute the next root moves' children too.
+        if (!child.pathMoves.empty()) {
+            const Move reply = child.pathMoves.front();
+            if (node.killerFits(m, reply)) n.killer = pushKiller(reply, wrapNeg(score), n.killer);
+        }
+        pvslInsert(f.depth, line, moveNodes, false, n.pvsl);
+        n.forpv = false;
+        n.pvcont = MoveSpan{};
+        ++n.movno;
+        return false;
+    }
+
+    if (score < beta) {
+        const int32_t reported = mateDistanceAdjust(score, line.pathDepth);
+        node.reportMsg(SearchMsg::bestMv(reported, st.draft, node.nodeCount(), line.pathMoves.toVector()));
+        if (line.pathDepth >= 1) node.writeTTEntry(line.pathDepth, 2, score, m, static_cast<int32_t>(moveNodes));
+        pvslInsert(f.depth, line, moveNodes, true, n.pvsl);
+        offerPartial(reported);
+        n.ownnt = nextNodeType(n.ownnt);
+        n.forpv = false;
+        n.cursc = std::move(line);
+        n.pvcont = MoveSpan{};
+        ++n.movno;
+        return false;
+    }
+
+    if (line.pathDepth >= 1) node.writeTTEntry(line.pathDepth, 1, score, m, static_cast<int32_t>(moveNodes));
+    node.rewardMove(true, f.depth, st.absdp, m);
+    pvslInsert(f.depth, line, moveNodes, true, n.pvsl);
+    if (score > beta) {
+        line.pathScore = beta;
+        line.pathOrig = Orig::combine(line.pathOrig, f.beta.pathOrig);
+    }
+    offerPartial(mateDistanceAdjust(line.pathScore, line.pathDepth));
+    n.cursc = std::move(line);
+    n.pvcont = MoveSpan{};
+    return true;
+}
+
+// Searches the position after root move m (made, not final) and returns the child's line in the
+// root's view: the first line of the iteration with the full window; every later move with a probe
+// on the null window just above the best score, at a reduced depth when the move is quiet and late,
+// and re-searches while it keeps scoring above the best line.
+template <class N>
+Path rootChildSearch(N& node, PVState& st, const NSt& n, Move m, const Path& betaLine, int32_t d1, int32_t exten,
+                     bool givesCheck, MoveSpan hint) {
+    const int32_t a = n.cursc.pathScore;
+    const Path upper = -n.cursc;
+    const Path fullLower = -betaLine;
+    if (n.forpv) {
+        Path p = negated(pvInnerSearch(node, st, parentState(n), fullLower, upper, d1, hint, 2));
+        shortPathCheck(node, st, PVNode, "cpl 11", d1, p);
+        return p;
+    }
+
+    const int32_t d2 = rootReducedDepth(d1, n.movno, givesCheck, m, exten);
+    const Path zeroWindow = zeroWindowLine(n.cursc);
+    Path q = negated(pvInnerSearch(node, st, parentState(n), zeroWindow, upper, d2, hint, 2));
+    if (st.abort || q.pathScore <= a) return q;
+
+    if (d2 < d1) {
+        Path q2 = negated(pvInnerSearch(node, st, parentState(n), zeroWindow, upper, d1, hint, 0));
+        if (st.abort || q2.pathScore <= a) return q2;
+    }
+    return negated(pvInnerSearch(node, st, parentState(n, true), fullLower, upper, d1, hint, 0));
+}
+
+// One root move: the clock and stop check, the move, its extension and child search, and the
+// folding of its line into the root's node state. True ends the root loop.
+template <class N>
+bool rootMoveStep(N& node, PVState& st, NSt& n, Move m, const RootFrame& f, RootProgress& prog) {
+    // A stop request is honoured before every root move; the clock is read at the node-count
+    // poll points of iterations after the first that have a limit.
+    const bool stop = node.stopRequested();
+    if (stop || (st.draft != 1 && st.ronly.timeli && (st.stats.sNodes & 2047) == 0 &&
+                 node.timeIsUp(st.ronly.abmili))) {
+        node.reportMsg(SearchMsg::infoStr("Albeta: search abort!"));
+        st.abort = true;
+        return true;
+    }
+    if (st.draft >= 7) node.reportMsg(SearchMsg::currMv(m, n.movno));
+
+    const RootBefore before{st.absdp, st.usedext, st.stats.sNodes + st.stats.sRSuc};
+    const MoveOutcome out = node.playMove(m, false);
+    ++st.absdp;
+    ++st.stats.sNodes;
+    if (out.kind == MoveOutcome::Final) {
+        if (out.value == illegalMoveValue) ++prog.illegalMoves;
+        return rootMoveResult(node, st, n, m, before, Path{wrapNeg(out.value), 0, Seq{}, Orig::label("Final")}, f,
+                              prog);
+    }
+
+    const int32_t x = out.value;
+    const int32_t e = st.usedext >= 3 ? 0 : x;
+    st.usedext += e;
+    const bool givesCheck = node.sideToMoveInCheck();
+    const int32_t d1 = f.depth + e - 1;
+
+    MoveSpan hint = n.pvcont;
+    Move probed{0};
+    if (hint.empty()) {
+        if (const std::optional<Move> pm = ttProbe(node, st)) {
+            probed = *pm;
+            hint = MoveSpan{&probed, 1};
+        }
+    }
+    const Path child = rootChildSearch(node, st, n, m, f.beta, d1, x, givesCheck, hint);
+    return rootMoveResult(node, st, n, m, before, child, f, prog);
+}
+
+// The root moves in search order: lastpv's first move, then rootmvs without its first occurrence.
+inline std::vector<Move> orderedRootMoves(const std::vector<Move>& lastpv, const std::vector<Move>& rootmvs) {
+    if (lastpv.empty()) return rootmvs;
+    std::vector<Move> l;
+    l.reserve(rootmvs.size() + 1);
+    const Move e = lastpv.front();
+    l.push_back(e);
+    bool dropped = false;
+    for (Move m : rootmvs) {
+        if (!dropped && m == e) {
+            dropped = true;
+            continue;
+        }
+        l.push_back(m);
+    }
+    return l;
+}
+
+// b followed by the moves of order without b's first occurrence.
+inline std::vector<Move> withFirst(Move b, const std::vector<Move>& order) {
+    std::vector<Move> r;
+    r.reserve(order.size() + 1);
+    r.push_back(b);
+    bool dropped = false;
+    for (Move m : order) {
+        if (!dropped && m == b) {
+            dropped = true;
+            continue;
+        }
+        r.push_back(m);
+    }
+    return r;
+}
+
+// Puts the node's position stack back to its depth at construction when the scope is left.
+template <class N> class StackGuard {
+public:
+    explicit StackGuard(N& node) : node_(node), depth_(node.stackDepth()) {}
+    ~StackGuard() { node_.restoreStack(depth_); }
+    StackGuard(const StackGuard&) = delete;
+    StackGuard& operator=(const StackGuard&) = delete;
+
+private:
+    N& node_;
+    std::size_t depth_;
+};
+
+}  // namespace root_detail
+
+inline int32_t rootReducedDepth(int32_t d1, int32_t movno, bool givesCheck, Move m, int32_t exten) {
+    if (givesCheck || moveIsTactical(m) || exten > 0 || d1 < 2) return d1;
+    const int32_t d2 = d1 - reductionTableB[static_cast<std::size_t>(reductionIndex(d1, movno))];
+    return d2 >= 0 ? d2 : 0;
+}
+
+template <class N>
+RootResult pvRootSearch(N& node, PVState& st, int32_t alpha, int32_t beta, int32_t depth,
+                        const std::vector<Move>& lastpv, const std::vector<Move>& rootmvs, bool aspiration) {
+    using namespace root_detail;
+    st.draft = depth;
+
+    std::vector<Move> l;
+    if (rootmvs.empty()) {
+        MoveList generated;
+        nodeMoveList(node, st, moveSpanOf(lastpv), noKiller, depth, true, generated);
+        l.assign(generated.begin(), generated.end());
+    } else {
+        l = orderedRootMoves(lastpv, rootmvs);
+    }
+
+    const Path betaLine{beta, 0, Seq{}, Orig::label("Beta")};
+    NSt n;
+    n.ownnt = PVNode;
+    n.forpv = true;
+    n.cursc = Path{alpha, 0, Seq{}, Orig::label("Alpha")};
+    n.movno = 1;
+    n.killer = noKiller;
+    n.pvcont = moveSpanOf(lastpv).rest();
+
+    const RootFrame frame{betaLine, depth};
+    RootProgress prog;
+    for (Move m : l)
+        if (rootMoveStep(node, st, n, m, frame, prog)) break;
+
+    node.reportMsg(SearchMsg::logMes("Search statistics after draft " + std::to_string(st.draft) + ":"));
+    node.reportMsg(SearchMsg::logMes("Nodes: " + std::to_string(st.stats.sNodes) + ", in QS: " +
+                                     std::to_string(st.stats.sNodesQS) + ", retrieve: " +
+                                     std::to_string(st.stats.sRetr) + ", succes: " + std::to_string(st.stats.sRSuc)));
+
+    RootResult r;
+    if (st.abort) {
+        r.score = alpha;
+        r.rootMoves = std::move(l);
+        r.partialPv = std::move(prog.partialPv);
+        r.partialScore = prog.partialScore;
+        return r;
+    }
+    // Every root move proved illegal: the side to move has no move at all, which is a mate only
+    // when it is in check (a stalemate scores 0, not as a loss).
+    if (!l.empty() && prog.illegalMoves == static_cast<int>(l.size())) {
+        r.score = node.sideToMoveInCheck() ? -illegalMoveValue : 0;
+        return r;
+    }
+
+    node.reportMsg(
+        SearchMsg::infoStr("pvRootSearch: cursc = " + pathText(n.cursc) + ", a = " + std::to_string(alpha)));
+    const int32_t v = n.cursc.pathScore;
+    if (v <= alpha) {
+        if (!aspiration) node.reportMsg(SearchMsg::infoStr("Failed low at root!"));
+        r.score = alpha;
+        r.rootMoves = std::move(l);
+        return r;
+    }
+
+    RootCandidate chosen;
+    std::vector<Move> order;
+    if (v >= beta) {
+        chosen = RootCandidate{v, n.cursc.pathMoves.toVector()};
+        order = std::move(l);
+    } else {
+        std::vector<RootCandidate> candidates;
+        order.reserve(n.pvsl.size());
+        for (const Pvsl& e : n.pvsl) {
+            order.push_back(pvslMove(e));
+            if (e.pvGood)
+                candidates.push_back(RootCandidate{mateDistanceAdjust(e.pvPath.pathScore, e.pvPath.pathDepth),
+                                                   e.pvPath.pathMoves.toVector()});
+        }
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [](const RootCandidate& x, const RootCandidate& y) { return x.score > y.score; });
+        chosen = node.pickAmongBest(st.ronly.albest, std::span<const RootCandidate>(candidates));
+    }
+    if (depth < 7) node.reportMsg(SearchMsg::bestMv(chosen.score, depth, node.nodeCount(), chosen.line));
+    if (chosen.line.empty()) fatalError("pvRootSearch: chosen line without moves");
+
+    r.score = chosen.score;
+    r.rootMoves = withFirst(chosen.line.front(), order);
+    r.line = std::move(chosen.line);
+    return r;
+}
+
+template <class N> SearchResult alphaBeta(N& node, const ABC& abc) {
+    // A fatal error below leaves the position stack as the search found it.
+    root_detail::StackGuard<N> guard(node);
+    RootResult r;
+    PVState last;
+    if (!abc.lastscore) {
+        last = newPVState(abc.best, abc.stoptime);
+        r = pvRootSearch(node, last, fullWindowLower, fullWindowUpper, abc.maxdepth, abc.lastpv, abc.rootmvs, false);
+    } else {
+        const int32_t x = *abc.lastscore;
+        const int32_t lo = root_detail::wrapAdd(x, -abc.window);
+        const int32_t hi = root_detail::wrapAdd(x, abc.window);
+        last = newPVState(abc.best, abc.stoptime);
+        r = pvRootSearch(node, last, lo, hi, abc.maxdepth, abc.lastpv, abc.rootmvs, true);
+        if (!last.abort && (r.score <= lo || r.score >= hi || r.line.empty())) {
+            last = newPVState(abc.best, abc.stoptime);
+            r = pvRootSearch(node, last, fullWindowLower, fullWindowUpper, abc.maxdepth, abc.lastpv, abc.rootmvs,
+                             false);
+        }
+    }
+
+    SearchResult res;
+    if (last.abort) {
+        res.aborted = true;
+        res.score = abc.lastscore.value_or(0);
+        res.pv = abc.lastpv;
+        res.partialPv = std::move(r.partialPv);
+        res.partialScore = r.partialScore;
+        return res;
+    }
+    res.score = r.score;
+    res.pv = std::move(r.line);
+    res.rootMoves = std::move(r.rootMoves);
+    return res;
+}

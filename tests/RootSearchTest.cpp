@@ -1,0 +1,405 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Eval/Eval.h"
+#include "Moves/Board.h"
+#include "Moves/Fen.h"
+#include "Moves/GameNode.h"
+#include "Moves/Moves.h"
+#include "Search/History.h"
+#include "Search/Reductions.h"
+#include "Search/Root.h"
+#include "Search/SearchTypes.h"
+
+namespace {
+
+Move mv(const char* text) {
+    const int from = (text[0] - 'a') + 8 * (text[1] - '1');
+    const int to = (text[2] - 'a') + 8 * (text[3] - '1');
+    return makeMove(from, to);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A scripted game tree behind the node interface: every node has a static score, a move list and
+// children; a child's score is from the point of view of the side to move there.
+
+struct TreeNode {
+    int32_t score = 0;
+    bool inCheck = false;
+    std::vector<Move> moves;
+    std::map<uint32_t, int> child;
+    std::map<uint32_t, MoveOutcome> outcome;
+};
+
+class ScriptNode {
+public:
+    std::vector<TreeNode> t{1};
+    std::vector<int> stack{0};
+    std::vector<std::string> plays;
+    std::vector<SearchMsg> msgs;
+    std::map<uint32_t, std::string> names;
+    int32_t nodes = 0;
+    int32_t clock = 0;
+    int stopAfterPlays = -1;  // stop requested once this many moves were made (-1: never)
+    int clockReads = 0;
+
+    int add(int32_t score) {
+        t.emplace_back();
+        t.back().score = score;
+        return static_cast<int>(t.size()) - 1;
+    }
+    Move edge(int parent, const char* name, int child) {
+        const Move m = mv(name);
+        names[m.w] = name;
+        at(parent).child[m.w] = child;
+        at(parent).moves.push_back(m);
+        return m;
+    }
+    TreeNode& at(int i) { return t[static_cast<std::size_t>(i)]; }
+    TreeNode& cur() { return at(stack.back()); }
+
+    int32_t nodeScore() { return cur().score; }
+    void orderedMoves(int, int, bool, MoveList& first, MoveList& second) {
+        first.clear();
+        second.clear();
+        for (Move m : cur().moves) first.push(m);
+    }
+    void qsMoves(MoveList& out) { out.clear(); }
+    bool isPlayableMove(Move m) { return cur().child.count(m.w) != 0; }
+    bool killerFits(Move m1, Move m2) { return moveTo(m1) != moveTo(m2); }
+    bool sideToMoveInCheck() { return cur().inCheck; }
+    MoveOutcome playMove(Move m, bool) {
+        plays.push_back(names[m.w]);
+        const auto it = cur().outcome.find(m.w);
+        const MoveOutcome out = it == cur().outcome.end() ? MoveOutcome::exten(0) : it->second;
+        stack.push_back(cur().child.at(m.w));
+        ++nodes;
+        return out;
+    }
+    void takeBack() { stack.pop_back(); }
+    void rewardMove(bool, int, int, Move) {}
+    void doNullMove() { stack.push_back(stack.back()); }
+    TTEntry readTTEntry() { return noTTEntry; }
+    void writeTTEntry(int32_t, int32_t, int32_t, Move, int32_t) {}
+    int32_t nodeCount() { return nodes; }
+    void reportMsg(const SearchMsg& m) { msgs.push_back(m); }
+    bool timeIsUp(int32_t limit) {
+        ++clockReads;
+        return limit < clock;
+    }
+    bool stopRequested() { return stopAfterPlays >= 0 && static_cast<int>(plays.size()) >= stopAfterPlays; }
+    RootCandidate pickAmongBest(bool, std::span<const RootCandidate> c) { return c.front(); }
+    std::size_t stackDepth() const { return stack.size(); }
+    void restoreStack(std::size_t n) { stack.resize(n); }
+
+    int countText(const std::string& prefix) const {
+        int n = 0;
+        for (const SearchMsg& m : msgs)
+            if ((m.kind == SearchMsg::InfoStr || m.kind == SearchMsg::LogMes) && m.text.rfind(prefix, 0) == 0) ++n;
+        return n;
+    }
+};
+
+// A root with three moves a2a3, b2b3, c2c3 whose children score (for the opponent) 10, -30, 20:
+// from the root b2b3 is best with 30.
+struct ThreeMoves {
+    ScriptNode n;
+    Move a, b, c;
+    ThreeMoves() {
+        a = n.edge(0, "a2a3", n.add(10));
+        b = n.edge(0, "b2b3", n.add(-30));
+        c = n.edge(0, "c2c3", n.add(20));
+    }
+};
+
+ABC request(int32_t depth) {
+    ABC abc;
+    abc.maxdepth = depth;
+    abc.window = 16;
+    abc.best = true;
+    return abc;
+}
+
+}  // namespace
+
+TEST(RootSearch, DepthOneScoresEveryMove) {
+    ThreeMoves s;
+    const SearchResult r = alphaBeta(s.n, request(1));
+    EXPECT_FALSE(r.aborted);
+    // c2c3's null-window probe fails low at exactly the best score, and at depth 1 that enters the
+    // list as a candidate too: the tie goes to the entry put in front.
+    EXPECT_EQ(r.score, 30);
+    EXPECT_EQ(r.pv, std::vector<Move>{s.c});
+    EXPECT_EQ(r.rootMoves, (std::vector<Move>{s.c, s.b, s.a}));
+    EXPECT_EQ(s.n.plays, (std::vector<std::string>{"a2a3", "b2b3", "c2c3"}));
+    EXPECT_EQ(s.n.stack.size(), 1u);
+    EXPECT_EQ(s.n.countText("Search statistics after draft 1:"), 1);
+}
+
+TEST(RootSearch, DepthTwoPlaysTheBestMove) {
+    ThreeMoves s;
+    const SearchResult r = alphaBeta(s.n, request(2));
+    EXPECT_EQ(r.score, 30);
+    EXPECT_EQ(r.pv, std::vector<Move>{s.b});
+    EXPECT_EQ(r.rootMoves.front(), s.b);
+    EXPECT_EQ(r.rootMoves.size(), 3u);
+    EXPECT_EQ(s.n.countText("Failed low at root!"), 0);
+}
+
+TEST(RootSearch, TriesThePreviousBestMoveFirstThenTheGivenOrder) {
+    ThreeMoves s;
+    ABC abc = request(1);
+    abc.rootmvs = {s.a, s.b, s.c};
+    abc.lastpv = {s.c};
+    alphaBeta(s.n, abc);
+    EXPECT_EQ(s.n.plays, (std::vector<std::string>{"c2c3", "a2a3", "b2b3"}));
+
+    ThreeMoves u;
+    abc.rootmvs = {u.a, u.b};
+    alphaBeta(u.n, abc);
+    EXPECT_EQ(u.n.plays, (std::vector<std::string>{"c2c3", "a2a3", "b2b3"}));
+}
+
+TEST(RootSearch, FirstChildFollowsTheRestOfThePreviousLine) {
+    ScriptNode n;
+    const int child = n.add(0);
+    const Move root = n.edge(0, "e2e4", child);
+    n.edge(child, "a7a6", n.add(5));
+    const Move reply = n.edge(child, "h7h6", n.add(5));
+    ABC abc = request(2);
+    abc.lastpv = {root, reply};
+    alphaBeta(n, abc);
+    ASSERT_GE(n.plays.size(), 2u);
+    EXPECT_EQ(n.plays[0], "e2e4");
+    EXPECT_EQ(n.plays[1], "h7h6");
+}
+
+TEST(RootSearch, AspirationFailureIsSearchedAgainWithTheFullWindow) {
+    struct Case {
+        int32_t lastscore;
+        int searches;
+    };
+    // Best score 30 (tried first), window 16: (14, 46) and (-1, 31) hold it; (-2, 30) and (30, 62) have
+    // it on a bound, which counts as outside.
+    for (const Case c : {Case{30, 1}, Case{15, 1}, Case{14, 2}, Case{46, 2}, Case{100, 2}}) {
+        ThreeMoves s;
+        ABC abc = request(2);
+        abc.lastscore = c.lastscore;
+        abc.lastpv = {s.b};
+        const SearchResult r = alphaBeta(s.n, abc);
+        EXPECT_EQ(s.n.countText("Search statistics after draft 2:"), c.searches) << c.lastscore;
+        EXPECT_EQ(r.score, 30) << c.lastscore;
+        EXPECT_EQ(r.pv.front(), s.b);
+        // The aspiration search never reports its fail low.
+        EXPECT_EQ(s.n.countText("Failed low at root!"), 0);
+    }
+}
+
+TEST(RootSearch, FailHighKeepsTheSearchedOrderWithTheCutMoveFirst) {
+    ThreeMoves s;
+    PVState st = newPVState(true, 0);
+    const RootResult r = pvRootSearch(s.n, st, -100, 20, 2, {}, {}, true);
+    // The cut line is stored with beta's score.
+    EXPECT_EQ(r.score, 20);
+    EXPECT_EQ(r.line, std::vector<Move>{s.b});
+    EXPECT_EQ(r.rootMoves, (std::vector<Move>{s.b, s.a, s.c}));
+    // The cut ends the loop: c2c3 is never tried.
+    EXPECT_EQ(s.n.plays, (std::vector<std::string>{"a2a3", "b2b3"}));
+}
+
+TEST(RootSearch, FirstMoveBelowAlphaFailsLow) {
+    ThreeMoves s;
+    PVState st = newPVState(true, 0);
+    const RootResult r = pvRootSearch(s.n, st, 0, 100, 2, {}, {}, false);
+    EXPECT_EQ(r.score, 0);
+    EXPECT_TRUE(r.line.empty());
+    EXPECT_EQ(r.rootMoves, (std::vector<Move>{s.a, s.b, s.c}));
+    EXPECT_EQ(s.n.countText("Failed low at root!"), 1);
+    EXPECT_EQ(s.n.plays, std::vector<std::string>{"a2a3"});
+}
+
+TEST(RootSearch, NoRootMovesFailsLow) {
+    ScriptNode n;
+    const SearchResult r = alphaBeta(n, request(3));
+    EXPECT_EQ(r.score, fullWindowLower);
+    EXPECT_TRUE(r.pv.empty());
+    EXPECT_TRUE(r.rootMoves.empty());
+}
+
+TEST(RootSearch, RootWithoutLegalMovesIsStalemateOrMate) {
+    for (const bool check : {false, true}) {
+        ScriptNode n;
+        n.at(0).inCheck = check;
+        for (const char* m : {"a2a3", "b2b3"}) {
+            const Move w = n.edge(0, m, n.add(0));
+            n.at(0).outcome[w.w] = MoveOutcome::final(20000);
+        }
+        const SearchResult r = alphaBeta(n, request(2));
+        EXPECT_EQ(r.score, check ? -20000 : 0);
+        EXPECT_TRUE(r.pv.empty());
+        EXPECT_TRUE(r.rootMoves.empty());
+    }
+}
+
+TEST(RootSearch, StopRequestGivesTheIterationUpBeforeAnyMove) {
+    ThreeMoves s;
+    s.n.stopAfterPlays = 0;
+    ABC abc = request(1);
+    abc.lastscore = 12;
+    abc.lastpv = {s.c};
+    const SearchResult r = alphaBeta(s.n, abc);
+    EXPECT_TRUE(r.aborted);
+    EXPECT_EQ(r.score, 12);
+    EXPECT_EQ(r.pv, std::vector<Move>{s.c});
+    EXPECT_TRUE(r.rootMoves.empty());
+    EXPECT_TRUE(r.partialPv.empty());
+    EXPECT_TRUE(s.n.plays.empty());
+    EXPECT_EQ(s.n.countText("Albeta: search abort!"), 1);
+    // A given-up aspiration search is not repeated.
+    EXPECT_EQ(s.n.countText("Search statistics after draft 1:"), 1);
+}
+
+TEST(RootSearch, StopAfterSomeMovesOffersTheBestCompletedLine) {
+    ThreeMoves s;
+    s.n.stopAfterPlays = 2;  // a2a3 and b2b3 are searched, the stop comes before c2c3
+    const SearchResult r = alphaBeta(s.n, request(1));
+    EXPECT_TRUE(r.aborted);
+    EXPECT_EQ(r.score, 0);
+    EXPECT_TRUE(r.pv.empty());
+    EXPECT_EQ(r.partialPv, std::vector<Move>{s.b});
+    EXPECT_EQ(r.partialScore, 30);
+}
+
+TEST(RootSearch, ClockIsReadOnlyAfterTheFirstIterationWithALimit) {
+    struct Case {
+        int32_t depth, stoptime;
+        bool aborted;
+    };
+    for (const Case c : {Case{1, 50, false}, Case{2, 0, false}, Case{2, 50, true}, Case{2, 500, false}}) {
+        ThreeMoves s;
+        s.n.clock = 100;
+        ABC abc = request(c.depth);
+        abc.stoptime = c.stoptime;
+        const SearchResult r = alphaBeta(s.n, abc);
+        EXPECT_EQ(r.aborted, c.aborted) << c.depth << " " << c.stoptime;
+        EXPECT_EQ(s.n.clockReads > 0, c.depth > 1 && c.stoptime != 0);
+        if (c.aborted) {
+            EXPECT_TRUE(s.n.plays.empty());
+        }
+    }
+}
+
+TEST(RootSearch, DeepIterationsAnnounceEachRootMove) {
+    ThreeMoves s;
+    alphaBeta(s.n, request(7));
+    std::vector<int32_t> numbers;
+    for (const SearchMsg& m : s.n.msgs)
+        if (m.kind == SearchMsg::CurrMv) numbers.push_back(m.number);
+    EXPECT_EQ(numbers, (std::vector<int32_t>{1, 2, 3}));
+    int bestAfterLoop = 0;
+    for (const SearchMsg& m : s.n.msgs)
+        if (m.kind == SearchMsg::BestMv && m.depth == 7) ++bestAfterLoop;
+    EXPECT_EQ(bestAfterLoop, 1);  // only the new best line inside the loop, none after it
+}
+
+TEST(RootSearch, ReducedDepthOfLateRootMoves) {
+    const Move quiet = mv("b1c3");
+    const int32_t r10 = reductionTableB[static_cast<std::size_t>(reductionIndex(5, 10))];
+    EXPECT_EQ(rootReducedDepth(5, 10, false, quiet, 0), std::max(0, 5 - r10));
+    EXPECT_EQ(rootReducedDepth(5, 10, true, quiet, 0), 5);
+    EXPECT_EQ(rootReducedDepth(5, 10, false, setMoveTactical(quiet), 0), 5);
+    EXPECT_EQ(rootReducedDepth(5, 10, false, quiet, 1), 5);
+    EXPECT_EQ(rootReducedDepth(1, 40, false, quiet, 0), 1);
+    EXPECT_EQ(rootReducedDepth(20, 100, false, quiet, 0),
+              20 - reductionTableB[static_cast<std::size_t>(reductionIndex(15, 63))]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Real positions.
+
+namespace {
+
+struct SilentCtx : CtxMon {
+    void ctxReport(const SearchMsg&) override {}
+    int32_t ctxElapsed() override { return 0; }
+};
+
+MyState stateOf(const std::string& fen) {
+    initTables();
+    MyPos p = fenToPositionOrFail(fen);
+    refreshPosition(p);
+    MyState s;
+    s.posStack.push_back(p);
+    s.history = historyNew();
+    s.mstats = Stats{0, 0};
+    s.evalState = defaultEvalState();
+    return s;
+}
+
+// Iterative deepening as the runner does it, from depth 1 to depth.
+SearchResult deepen(MyState& s, int32_t depth) {
+    SilentCtx ctx;
+    GameNode node(s, ctx);
+    SearchResult r;
+    for (int32_t d = 1; d <= depth; ++d) {
+        ABC abc = request(d);
+        abc.lastpv = r.pv;
+        abc.rootmvs = r.rootMoves;
+        if (d > 1) abc.lastscore = r.score;
+        r = alphaBeta(node, abc);
+    }
+    return r;
+}
+
+}  // namespace
+
+TEST(RootSearch, FindsTheForcedWin) {
+    struct Case {
+        const char* fen;
+        const char* move;
+        int32_t depth;
+        bool mate;
+    };
+    const Case cases[] = {
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "a1a8", 2, true},       // back-rank mate
+        {"r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", "a8a1", 3, true},       // the same for Black
+        {"k7/8/1K6/8/8/8/8/7R w - - 0 1", "h1h8", 3, true},           // rook mate on the edge
+        {"4k3/8/8/8/3q4/8/8/3RK3 w - - 0 1", "d1d4", 2, false},       // an undefended queen
+        {"4k3/8/8/2n5/8/8/1Q3R2/4K3 b - - 0 1", "c5d3", 3, false},    // knight fork of king and queen
+    };
+    for (const Case& c : cases) {
+        MyState s = stateOf(c.fen);
+        const SearchResult r = deepen(s, c.depth);
+        ASSERT_FALSE(r.pv.empty()) << c.fen;
+        EXPECT_EQ(showMove(r.pv.front()), c.move) << c.fen;
+        EXPECT_EQ(isMateScore(r.score), c.mate) << c.fen << " " << r.score;
+        EXPECT_EQ(s.posStack.size(), 1u);
+    }
+}
+
+TEST(RootSearch, DepthOneReturnsALegalMove) {
+    for (const char* fen : {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+                            "4k3/8/8/8/8/8/4q3/4K3 w - - 0 1",  // in check: only the capture or a king move
+                            "1qr1k2r/1p2bp2/pBn1p3/P2pPbpp/5P2/2P1QBPP/1P1N3R/R4K2 b k - 0 1"}) {
+        MyState s = stateOf(fen);
+        const SearchResult r = deepen(s, 1);
+        ASSERT_FALSE(r.pv.empty()) << fen;
+        const MoveOutcome out = playMoveWorker(s, false, r.pv.front(), true);
+        EXPECT_FALSE(out.kind == MoveOutcome::Final && out.value == 20000) << fen << " " << showMove(r.pv.front());
+        EXPECT_GT(s.mstats.nodes, 0);
+    }
+}
+
+TEST(RootSearch, SameSearchTwiceGivesTheSameLineAndNodeCount) {
+    const char* fen = "1k1r4/1br2p2/3p1p2/pp2pPb1/2q1P2p/P1PQNB1P/1P4P1/1K1RR3 b - - 0 1";
+    MyState s1 = stateOf(fen);
+    MyState s2 = stateOf(fen);
+    const SearchResult r1 = deepen(s1, 4);
+    const SearchResult r2 = deepen(s2, 4);
+    EXPECT_EQ(r1.pv, r2.pv);
+    EXPECT_EQ(r1.score, r2.score);
+    EXPECT_EQ(s1.mstats.nodes, s2.mstats.nodes);
+}
