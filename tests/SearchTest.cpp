@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <thread>
@@ -382,8 +383,77 @@ TEST(History, UpdateCellsAroundThePly) {
     EXPECT_EQ(histRead(*h, 63, 63, 25), 0);
 }
 
+TEST(History, CountersWrapAsThirtyTwoBitNumbers) {
+    auto h = historyNew();
+    const auto cell = [](int a, int b, int d) { return static_cast<std::size_t>(((a * 64) + b) * 20 + d); };
+    (*h)[cell(0, 1, 5)] = INT32_MIN + 4;   // centre: -8
+    (*h)[cell(0, 1, 7)] = INT32_MIN + 10;  // ply above: -16
+    (*h)[cell(0, 1, 3)] = INT32_MIN;       // ply below: -8
+    histUpdate(*h, true, 0, 1, 5);
+    EXPECT_EQ(histRead(*h, 0, 1, 5), 2147483644);
+    EXPECT_EQ(histRead(*h, 0, 1, 7), 2147483642);
+    EXPECT_EQ(histRead(*h, 0, 1, 3), 2147483640);
+    histUpdate(*h, false, 0, 1, 5);
+    EXPECT_EQ(histRead(*h, 0, 1, 5), INT32_MIN + 4);
+    EXPECT_EQ(histRead(*h, 0, 1, 7), INT32_MIN + 10);
+    EXPECT_EQ(histRead(*h, 0, 1, 3), INT32_MIN);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Alpha-beta mechanics on scripted trees
+
+TEST(NodeMoveList, PvMoveThenFirstListThenPlayableKillersThenSecondList) {
+    ScriptNode n;
+    const Move a = n.edge(0, "a2a3", n.add(0));
+    const Move b = n.edge(0, "b2b3", n.add(0));
+    n.edge(0, "c2c3", n.add(0), true);
+    const Move d = n.edge(0, "d2d3", n.add(0), true);
+    const Move e = n.edge(0, "e2e3", n.add(0), true);
+    const Move eFlagged = setMoveTactical(e);  // same squares, another word
+    const int flaggedChild = n.add(0);
+    n.at(0).child[eFlagged.w] = flaggedChild;
+    n.names[eFlagged.w] = "e2e3+";
+    const Move gone = mv("h2h4");  // not playable here
+    n.names[gone.w] = "h2h4";
+    (void)a;
+    struct Case {
+        std::vector<Move> firstMoves;
+        Killer killer;
+        bool forpv;
+        std::vector<std::string> want;
+        std::vector<std::string> trace;
+    };
+    const Case cases[] = {
+        {{}, noKiller, false, {"a2a3", "b2b3", "c2c3", "d2d3", "e2e3"}, {"moves 0 d3 p4"}},
+        {{}, noKiller, true, {"a2a3", "b2b3", "c2c3", "d2d3", "e2e3"}, {"moves 0 d3 p4 see"}},
+        // A killer of the second list moves up behind the first list.
+        {{}, Killer{1, d, 0, Move{0}, 0}, false, {"a2a3", "b2b3", "d2d3", "c2c3", "e2e3"},
+         {"playable d2d3", "moves 0 d3 p4"}},
+        // A killer of the first list stands there and once more behind it.
+        {{}, Killer{2, b, 0, d, 0}, false, {"a2a3", "b2b3", "b2b3", "d2d3", "c2c3", "e2e3"},
+         {"playable b2b3", "playable d2d3", "moves 0 d3 p4"}},
+        // An unplayable killer is left out; a killer equal to a listed move but for the capture flag
+        // does not take that move's place.
+        {{}, Killer{2, gone, 0, eFlagged, 0}, false, {"a2a3", "b2b3", "e2e3+", "c2c3", "d2d3", "e2e3"},
+         {"playable h2h4", "playable e2e3+", "moves 0 d3 p4"}},
+        {{d}, noKiller, false, {"d2d3", "a2a3", "b2b3", "c2c3", "e2e3"}, {"moves 0 d3 p4 see"}},
+        {{b, e}, noKiller, false, {"b2b3", "a2a3", "c2c3", "d2d3", "e2e3"}, {"moves 0 d3 p4 see"}},
+        // The PV move is not compared with the killers: equal to one, it stands twice.
+        {{d}, Killer{1, d, 0, Move{0}, 0}, false, {"d2d3", "a2a3", "b2b3", "d2d3", "c2c3", "e2e3"},
+         {"playable d2d3", "moves 0 d3 p4 see"}},
+    };
+    for (const Case& c : cases) {
+        n.trace.clear();
+        PVState st = newPVState(true, 0);
+        st.absdp = 4;
+        MoveList out;
+        nodeMoveList(n, st, moveSpanOf(c.firstMoves), c.killer, 3, c.forpv, out);
+        std::vector<std::string> got;
+        for (Move m : out) got.push_back(n.name(m));
+        EXPECT_EQ(got, c.want);
+        EXPECT_EQ(n.trace, c.trace);
+    }
+}
 
 TEST(InnerSearch, CutOffBoundsTheLineToBeta) {
     ScriptNode n;
@@ -769,4 +839,124 @@ TEST(SearchPositions, HistoryIsRewardedByCutOffs) {
     }
     EXPECT_GT(negative, 0);
     EXPECT_EQ(positive, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Boundaries of the pruning, extension and re-search rules, on scripted trees
+
+namespace {
+// Whether the scripted node i was searched below (asked for a move list or quiescence moves).
+bool searchedBelow(const ScriptNode& n, int i) {
+    const std::string id = std::to_string(i);
+    for (const std::string& s : n.trace)
+        if (s.rfind("moves " + id + " ", 0) == 0 || s == "qs " + id) return true;
+    return false;
+}
+
+std::vector<std::string> moveListsOf(const ScriptNode& n, int i) {
+    std::vector<std::string> r;
+    for (const std::string& s : n.trace)
+        if (s.rfind("moves " + std::to_string(i) + " ", 0) == 0) r.push_back(s);
+    return r;
+}
+}  // namespace
+
+TEST(InnerSearch, FutilityMarginIsOneHundredFiftyPerPlyLessSeventyFive) {
+    struct Case {
+        int32_t d, score;
+        bool pruned;
+    };
+    const Case cases[] = {{1, -75, true}, {1, -74, false}, {2, -225, true}, {2, -224, false},
+                          {3, -375, true}, {3, -374, false}, {4, -5000, false}};
+    for (const Case& c : cases) {
+        ScriptNode n;
+        n.at(0).score = c.score;
+        const int leaf = n.add(-2);  // inside the child's quiescence window, so its captures are asked for
+        n.edge(0, "a2a3", leaf);
+        PVState st = newPVState(true, 0);
+        pvInnerSearch(n, st, ParentState{AllNode, false, noKiller}, line(0, 0, {}, "A"), line(4, 0, {}, "B"), c.d,
+                      MoveSpan{}, 0);
+        EXPECT_EQ(searchedBelow(n, leaf), !c.pruned) << c.d << " " << c.score;
+        EXPECT_EQ(st.stats.sNodes, 1) << c.d << " " << c.score;
+    }
+}
+
+TEST(InnerSearch, NullMoveCutsOffExactlyWhenTheChildReachesBetaLessEight) {
+    // beta 100: the null-move child gets the window (-92, -88) at depth 1; its one move leads to a
+    // quiescence leaf searched with (88, 92). A leaf at 92 or more holds the child to -92 (cut off),
+    // one at 91 lets the child score -91 (no cut-off).
+    for (const int32_t leafScore : {92, 91}) {
+        ScriptNode n;
+        const int node = n.add(0), nulled = n.add(0), leaf = n.add(leafScore), reply = n.add(0);
+        n.at(node).nullChild = nulled;
+        n.edge(nulled, "a7a6", leaf);
+        n.edge(node, "b2b3", reply);
+        n.stack.push_back(node);
+        PVState st = newPVState(true, 0);
+        const Path r = pvInnerSearch(n, st, ParentState{AllNode, false, noKiller}, line(95, 0, {}, "A"),
+                                     line(100, 0, {}, "B"), 4, MoveSpan{}, 2);
+        const bool cut = leafScore == 92;
+        EXPECT_EQ(n.trace.front(), "null");
+        EXPECT_EQ(searchedBelow(n, reply), !cut) << leafScore;
+        if (cut) {
+            EXPECT_EQ(r.pathScore, 100);
+            EXPECT_EQ(origText(r.pathOrig), "onlyScore from B");
+        }
+        EXPECT_EQ(n.stack.size(), 2u);
+    }
+}
+
+TEST(InnerSearch, ExtensionsStopAtThreePliesButRefusedOnesStillBlockReduction) {
+    // A PV node at depth 2 whose only move earns one ply: searched at depth 2 while usedext < 3.
+    for (const int32_t used : {2, 3}) {
+        ScriptNode n;
+        const int child = n.add(0);
+        const Move m = n.edge(0, "a2a3", child);
+        n.at(0).outcome[m.w] = MoveOutcome::exten(1);
+        PVState st = newPVState(true, 0);
+        st.usedext = used;
+        searchFromRoot(n, st, 2);
+        const char* want = used == 2 ? "moves 1 d2 p1 see" : "moves 1 d1 p1 see";
+        EXPECT_EQ(moveListsOf(n, child), std::vector<std::string>{want});
+        EXPECT_EQ(st.usedext, used);
+    }
+    // A cut node at depth 4 with every extension used: after the first move raised alpha, the second
+    // (Exten 1, refused) is searched with a null window at the full depth 3, not the reduced 2.
+    for (const bool extended : {true, false}) {
+        ScriptNode n;
+        const int a = n.add(-50), b = n.add(0);
+        n.edge(0, "a2a3", a);
+        const Move m2 = n.edge(0, "b2b3", b);
+        if (extended) n.at(0).outcome[m2.w] = MoveOutcome::exten(1);
+        PVState st = newPVState(true, 0);
+        st.usedext = 3;
+        const Path r = pvInnerSearch(n, st, ParentState{AllNode, false, noKiller}, line(0, 0, {}, "A"),
+                                     line(100, 0, {}, "B"), 4, MoveSpan{}, 0);
+        EXPECT_EQ(r.pathScore, 50);
+        EXPECT_EQ(moveListsOf(n, b), std::vector<std::string>{extended ? "moves 2 d3 p1" : "moves 2 d2 p1"});
+    }
+}
+
+TEST(InnerSearch, ResearchStartsOnlyAboveTheRaisedAlpha) {
+    // After a2a3 raised alpha to 50, the quiet late b2b3 is searched with a null window at the
+    // reduced depth 2 (table B at depth 3, move 2, takes one ply); a score of exactly 50 ends it, 51
+    // brings a null-window search at depth 3 and then the node's window at depth 3.
+    for (const int32_t bScore : {-50, -51}) {
+        ScriptNode n;
+        const int a = n.add(-50), b = n.add(bScore);
+        n.edge(0, "a2a3", a);
+        n.edge(0, "b2b3", b);
+        PVState st = newPVState(true, 0);
+        const Path r = pvInnerSearch(n, st, ParentState{AllNode, false, noKiller}, line(0, 0, {}, "A"),
+                                     line(100, 0, {}, "B"), 4, MoveSpan{}, 0);
+        if (bScore == -50) {
+            EXPECT_EQ(moveListsOf(n, b), std::vector<std::string>{"moves 2 d2 p1"});
+            EXPECT_EQ(names(n, r), std::vector<std::string>{"a2a3"});
+        } else {
+            EXPECT_EQ(moveListsOf(n, b),
+                      (std::vector<std::string>{"moves 2 d2 p1", "moves 2 d3 p1", "moves 2 d3 p1 see"}));
+            EXPECT_EQ(r.pathScore, 51);
+            EXPECT_EQ(names(n, r), std::vector<std::string>{"b2b3"});
+        }
+    }
 }
