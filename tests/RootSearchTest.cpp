@@ -210,6 +210,27 @@ TEST(RootSearch, FailHighKeepsTheSearchedOrderWithTheCutMoveFirst) {
     EXPECT_EQ(s.n.plays, (std::vector<std::string>{"a2a3", "b2b3"}));
 }
 
+TEST(RootSearch, ReportsTheShortFirstLineTheNewBestLineAndTheCappedCut) {
+    ThreeMoves s;
+    PVState st = newPVState(true, 0);
+    pvRootSearch(s.n, st, -100, 20, 2, {}, {}, true);
+    std::vector<std::string> info;
+    std::vector<int32_t> bestScores;
+    for (const SearchMsg& m : s.n.msgs) {
+        if (m.kind == SearchMsg::InfoStr) info.push_back(m.text);
+        if (m.kind == SearchMsg::BestMv) bestScores.push_back(m.score);
+    }
+    // a2a3's child (depth 1, no moves) is shorter than its depth; b2b3 scores 30 >= beta 20 and is
+    // kept with beta's score and both origins. Its report is the one after the loop.
+    EXPECT_EQ(info, (std::vector<std::string>{
+                        "Short - cpl 11 : d = 1, path = Path {pathScore = -10, pathDepth = 0, pathMoves = Seq {unseq = "
+                        "[]}, pathOrig = \"static: 10\"}",
+                        "pvRootSearch: cursc = Path {pathScore = 20, pathDepth = 1, pathMoves = Seq {unseq = [b2b3]}, "
+                        "pathOrig = \"(static: -30) <+> (Beta)\"}, a = -100"}));
+    EXPECT_EQ(bestScores, (std::vector<int32_t>{-10, 20}));
+    EXPECT_TRUE(st.short_);
+}
+
 TEST(RootSearch, FirstMoveBelowAlphaFailsLow) {
     ThreeMoves s;
     PVState st = newPVState(true, 0);
