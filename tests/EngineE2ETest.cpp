@@ -1,0 +1,594 @@
+// The built Brevitor as a GUI sees it: started as a process in a temporary directory, spoken to
+// through pipes.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Engine/GuiMoves.h"
+#include "Engine/Position.h"
+#include "Eval/Eval.h"
+#include "Hash/TransTab.h"
+#include "Moves/Board.h"
+#include "Moves/Moves.h"
+
+#ifndef BREVITOR_PATH
+#error "BREVITOR_PATH must name the built engine"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
+// Generous: the sanitizer builds search many times slower; a hang still fails.
+constexpr int replyTimeoutMs = 120000;
+
+class TempDir {
+public:
+    TempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "brevitor-e2e-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = tmpl;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// One engine process with its standard input and output on pipes.
+class EngineProcess {
+public:
+    explicit EngineProcess(const fs::path& dir, const std::vector<std::string>& args = {}) {
+        int toChild[2];
+        int fromChild[2];
+        if (pipe(toChild) != 0 || pipe(fromChild) != 0) throw std::runtime_error("pipe failed");
+        pid_ = fork();
+        if (pid_ < 0) throw std::runtime_error("fork failed");
+        if (pid_ == 0) {
+            dup2(toChild[0], STDIN_FILENO);
+            dup2(fromChild[1], STDOUT_FILENO);
+            close(toChild[0]);
+            close(toChild[1]);
+            close(fromChild[0]);
+            close(fromChild[1]);
+            if (chdir(dir.c_str()) != 0) _exit(127);
+            std::vector<char*> argv;
+            std::string prog = BREVITOR_PATH;
+            argv.push_back(prog.data());
+            std::vector<std::string> copies = args;
+            for (std::string& a : copies) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(prog.c_str(), argv.data());
+            _exit(127);
+        }
+        close(toChild[0]);
+        close(fromChild[1]);
+        in_ = toChild[1];
+        out_ = fromChild[0];
+    }
+    ~EngineProcess() {
+        if (in_ >= 0) close(in_);
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) close(out_);
+    }
+
+    void send(const std::string& text) {
+        const std::string data = text + "\n";
+        size_t done = 0;
+        while (done < data.size()) {
+            const ssize_t n = write(in_, data.data() + done, data.size() - done);
+            if (n <= 0) throw std::runtime_error("write to engine failed");
+            done += static_cast<size_t>(n);
+        }
+        lastSend_ = std::chrono::steady_clock::now();
+    }
+    std::chrono::steady_clock::time_point lastSend() const { return lastSend_; }
+
+    // The next output line, or nothing when none comes within the timeout or the output ended.
+    std::optional<std::string> readLine(int timeoutMs) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            const size_t nl = buffer_.find('\n');
+            if (nl != std::string::npos) {
+                std::string line = buffer_.substr(0, nl);
+                buffer_.erase(0, nl + 1);
+                all_.push_back(line);
+                return line;
+            }
+            if (eof_) return std::nullopt;
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            if (left <= 0) return std::nullopt;
+            pollfd pfd{out_, POLLIN, 0};
+            if (poll(&pfd, 1, static_cast<int>(left)) <= 0) continue;
+            char chunk[4096];
+            const ssize_t n = read(out_, chunk, sizeof chunk);
+            if (n <= 0)
+                eof_ = true;
+            else
+                buffer_.append(chunk, static_cast<size_t>(n));
+        }
+    }
+    // Lines up to and including the first that begins with prefix; a test failure when it never comes.
+    std::vector<std::string> readUntil(const std::string& prefix, int timeoutMs = replyTimeoutMs) {
+        std::vector<std::string> lines;
+        for (;;) {
+            std::optional<std::string> l = readLine(timeoutMs);
+            if (!l) {
+                ADD_FAILURE() << "no line beginning with \"" << prefix << "\" came";
+                return lines;
+            }
+            lines.push_back(*l);
+            if (l->rfind(prefix, 0) == 0) return lines;
+        }
+    }
+    void closeInput() {
+        close(in_);
+        in_ = -1;
+    }
+    // Exit status after the process ends (-1 when it does not end within the timeout).
+    int wait(int timeoutMs = replyTimeoutMs) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            usleep(2000);
+        }
+        return -1;
+    }
+    // Every output line that is left once the process has ended.
+    std::vector<std::string> restOfOutput() {
+        std::vector<std::string> lines;
+        while (auto l = readLine(replyTimeoutMs)) lines.push_back(*l);
+        return lines;
+    }
+    const std::vector<std::string>& allLines() const { return all_; }
+
+private:
+    pid_t pid_ = -1;
+    int in_ = -1;
+    int out_ = -1;
+    bool eof_ = false;
+    bool exited_ = false;
+    std::string buffer_;
+    std::vector<std::string> all_;
+    std::chrono::steady_clock::time_point lastSend_{};
+};
+
+std::vector<std::string> logLines(const fs::path& dir) {
+    std::vector<std::string> lines;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("brevitor-0.61-last", 0) == 0 && name.ends_with(".log")) {
+            std::ifstream f(e.path());
+            std::string l;
+            while (std::getline(f, l)) lines.push_back(l);
+        }
+    }
+    return lines;
+}
+
+bool anyContains(const std::vector<std::string>& lines, const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+
+int countPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
+    return static_cast<int>(
+        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+}
+
+PositionSpec startSpec() { return PositionSpec{PositionSpec::StartPos, ""}; }
+PositionSpec fenSpec(const std::string& fen) { return PositionSpec{PositionSpec::Pos, fen}; }
+
+Move uciMove(const std::string& text) {
+    const int from = (text[1] - '1') * 8 + (text[0] - 'a');
+    const int to = (text[3] - '1') * 8 + (text[2] - 'a');
+    Move m = makeMove(from, to);
+    if (text.size() == 5) m = promoFromChar(text[4], m);
+    return m;
+}
+
+// The position a GUI has after the command "position <spec> moves <moves>".
+MyPos positionAfter(const PositionSpec& spec, const std::vector<std::string>& moves) {
+    initTables();
+    MyState base{{refreshedStartPosition()}, newCacheOfSize(std::nullopt), newHistory(), Stats{0, 0},
+                 defaultEvalState()};
+    std::vector<Move> ms;
+    for (const std::string& m : moves) ms.push_back(uciMove(m));
+    auto r = positionState(spec, ms, base);
+    if (auto* why = std::get_if<std::string>(&r)) {
+        ADD_FAILURE() << *why;
+        return refreshedStartPosition();
+    }
+    return currentPos(std::get<MyState>(r));
+}
+
+// The move of a "bestmove" line when it is legal in p.
+std::optional<Move> legalAnswer(const std::string& bestLine, const MyPos& p, int epTarget = -1) {
+    std::istringstream in(bestLine);
+    std::string word, move;
+    in >> word >> move;
+    if (word != "bestmove" || (move.size() != 4 && move.size() != 5)) return std::nullopt;
+    return legalMoveFor(p, epTarget, uciMove(move));
+}
+
+std::string joinMoves(const std::vector<std::string>& moves) {
+    std::string s;
+    for (const std::string& m : moves) s += " " + m;
+    return s;
+}
+
+}  // namespace
+
+TEST(EngineE2E, IdentifiesItselfAndAnswersReadyThenQuits) {
+    TempDir dir;
+    EngineProcess e(dir.path());
+    e.send("uci");
+    const auto id = e.readUntil("uciok");
+    EXPECT_EQ(id, (std::vector<std::string>{"id name Brevitor 0.61 last ", "id author Talvenor", "uciok"}));
+    e.send("isready");
+    EXPECT_EQ(e.readLine(replyTimeoutMs), std::optional<std::string>("readyok"));
+    e.send("quit");
+    EXPECT_EQ(e.wait(), 0);
+    EXPECT_TRUE(e.restOfOutput().empty());
+    const auto log = logLines(dir.path());
+    ASSERT_GE(log.size(), 22u);
+    EXPECT_TRUE(log[0].ends_with(" [Info]: Logger started")) << log[0];
+    EXPECT_TRUE(log[1].ends_with(" [Info]: Initial eval parameters:")) << log[1];
+    EXPECT_TRUE(log[3].ends_with(" [Info]: bishopPair\t50.0")) << log[3];
+    EXPECT_TRUE(anyContains(log, " [Output]: uciok"));
+    EXPECT_TRUE(anyContains(log, " [Output]: readyok"));
+    EXPECT_TRUE(log.back().ends_with(" [Info]: Normal exit")) << log.back();
+}
+
+TEST(EngineE2E, GoDepthAnswersOneLegalMoveAfterItsInfoLines) {
+    TempDir dir;
+    EngineProcess e(dir.path());
+    const std::vector<std::string> moves{"e2e4", "e7e5", "g1f3"};
+    e.send("position startpos moves" + joinMoves(moves));
+    e.send("go depth 3");
+    const auto lines = e.readUntil("bestmove");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(legalAnswer(lines.back(), positionAfter(startSpec(), moves)).has_value()) << lines.back();
+    EXPECT_EQ(countPrefix(lines, "info depth "), 3);
+    for (size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i].rfind("info ", 0), 0u) << lines[i];
+    // Nothing of the search follows its answer.
+    e.send("isready");
+    EXPECT_EQ(e.readLine(replyTimeoutMs), std::optional<std::string>("readyok"));
+    e.send("quit");
+    EXPECT_EQ(e.wait(), 0);
+    EXPECT_TRUE(e.restOfOutput().empty());
+    const auto log = logLines(dir.path());
+    EXPECT_TRUE(anyContains(log, "[Info]: Go: [Depth 3]"));
+    EXPECT_TRUE(anyContains(log, "[Info]: in searchTheTree: max depth reached"));
+}
+
+TEST(EngineE2E, GuiEnPassantAndUnderPromotionAreMadeAndSearchedFrom) {
+    TempDir dir;
+    EngineProcess e(dir.path());
+    const std::vector<std::string> epMoves{"e2e4", "a7a6", "e4e5", "d7d5", "e5d6"};
+    e.send("position startpos moves" + joinMoves(epMoves));
+    e.send("go depth 2");
+    const auto epLines = e.readUntil("bestmove");
+    EXPECT_FALSE(anyContains(epLines, "refused"));
+    EXPECT_TRUE(legalAnswer(epLines.back(), positionAfter(startSpec(), epMoves)).has_value()) << epLines.back();
+
+    const std::string fen = "8/P5k1/8/8/8/8/6K1/8 w - - 0";
+    e.send("position fen " + fen + " 1 moves a7a8n");
+    e.send("go depth 2");
+    const auto promoLines = e.readUntil("bestmove");
+    EXPECT_FALSE(anyContains(promoLines, "refused"));
+    EXPECT_TRUE(legalAnswer(promoLines.back(), positionAfter(fenSpec(fen), {"a7a8n"})).has_value())
+        << promoLines.back();
+    e.send("quit");
+    EXPECT_EQ(e.wait(), 0);
+}
+
+TEST(EngineE2E, GoWithAClockAnswersALegalMove) {
+    TempDir dir;
+    EngineProcess e(dir.path());
+    e.send("position startpos moves d2d4");
+    e.send("go wtime 3000 btime 3000 winc 50 binc 50");
+    const auto lines = e.readUntil("bestmove");
+    EXPECT_TRUE(legalAnswer(lines.back(), positionAfter(startSpec(), {"d2d4"})).has_value()) << lines.back();
+    e.send("go wtime 0 btime 0 winc 100 binc 100");
+    const auto zero = e.readUntil("bestmove");
+    EXPECT_FALSE(anyContains(zero, "empty pv"));
+    EXPECT_TRUE(legalAnswer(zero.back(), positionAfter(startSpec(), {"d2d4"})).has_value()) << zero.back();
+    e.send("quit");
+    EXPECT_EQ(e.wait(), 0);
+    EXPECT_TRUE(anyContains(logLines(dir.path()), "[Info]: Start at "));
+}
+
+TEST(EngineE2E, StopEndsTheSearchWithExactlyOneAnswer) {
+    TempDir dir;
+    EngineProcess e(dir.path());
+    e.send("position startpos");
+    e.send("go infinite");
+    const auto first = e.readUntil("info depth 2");
+    e.send("stop");
+    const auto lines = e.readUntil("bestmove");
+    EXPECT_TRUE(legalAnswer(lines.back(), positionAfter(startSpec(), {})).has_value()) << lines.back();
+    EXPECT_TRUE(anyContains(lines, "info string searchTheTree terminated by exception: thread killed"));
+    e.send("stop");
+    e.send("isready");
+    EXPECT_EQ(e.readLine(replyTimeoutMs), std::optional<std::string>("readyok"));
+    e.send("quit");
+    EXPECT_EQ(e.wait(), 0);
+    EXPECT_EQ(countPrefix(e.allLines(), "bestmove"), 1);
+    EXPECT_TRUE(e.restOfOutput().empty());
+    EXPECT_TRUE(anyContains(logLines(dir.path()), "[Error]: searchTheTree terminated by exception: thread killed"));
+}
+
+TEST(EngineE2E, StopAtOnceStillAnswersALegalMove) {
+    TempDir dir;
+    EngineProcess e(dir.path());
+    for (int i = 0; i < 5; ++i) {
+        e.send("position startpos moves e2e4");
+        e.send("go infinite");
+        e.send("stop");
+        const auto lines = e.readUntil("bestmove");
+        EXPECT_TRUE(legalAnswer(lines.back(), positionAfter(startSpec(), {"e2e4"})).has_value()) << lines.back();
+    }
+    e.send("isready");
+    EXPECT_EQ(e.readLine(replyTimeoutMs), std::optional<std::string>("readyok"));
+    e.send("quit");
+    EXPECT_EQ(e.wait(), 0);
+    EXPECT_EQ(countPrefix(e.allLines(), "bestmove"), 5);
+}
+
+TEST(EngineE2E, GoAndPositionWhileSearchingAreRefused) {
+    TempDir dir;
+    EngineProcess e(dir.path());
+    e.send("position startpos");
+    e.send("go infinite");
+    e.readUntil("info depth 1");
+    e.send("go depth 1");
+    e.send("position startpos moves e2e4");
+    e.send("stop");
+    const auto lines = e.readUntil("bestmove");
+    EXPECT_TRUE(legalAnswer(lines.back(), positionAfter(startSpec(), {})).has_value()) << lines.back();
+    // The refused position did not replace the start position: White is still to move.
+    e.send("go depth 1");
+    const auto again = e.readUntil("bestmove");
+    EXPECT_TRUE(legalAnswer(again.back(), positionAfter(startSpec(), {})).has_value()) << again.back();
+    e.send("quit");
+    EXPECT_EQ(e.wait(), 0);
+    EXPECT_EQ(countPrefix(e.allLines(), "bestmove"), 2);
+    const auto log = logLines(dir.path());
+    EXPECT_TRUE(anyContains(log, "[Warn]: GUI sent Go while I'm working..."));
+    EXPECT_TRUE(anyContains(log, "[Warn]: GUI sent Position while I'm working..."));
+}
+
+TEST(EngineE2E, BadFenAndIllegalMovesAreReportedAndThePreviousPositionStays) {
+    TempDir dir;
+    EngineProcess e(dir.path());
+    e.send("position startpos moves e2e4");
+    e.send("position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1");
+    const auto bad = e.readLine(replyTimeoutMs);
+    ASSERT_TRUE(bad.has_value());
+    EXPECT_EQ(bad->rfind("info string position refused, FEN ", 0), 0u) << *bad;
+    e.send("position startpos moves e2e4 e7e5 e1e3");
+    const auto illegal = e.readLine(replyTimeoutMs);
+    ASSERT_TRUE(illegal.has_value());
+    EXPECT_EQ(*illegal, "info string position refused, illegal move e1e3 (move 3 of the list); the previous "
+                        "position stays");
+    e.send("go depth 2");
+    const auto lines = e.readUntil("bestmove");
+    EXPECT_TRUE(legalAnswer(lines.back(), positionAfter(startSpec(), {"e2e4"})).has_value()) << lines.back();
+    e.send("quit");
+    EXPECT_EQ(e.wait(), 0);
+}
+
+TEST(EngineE2E, GarbageLinesAreLoggedAndAnsweredWithNothing) {
+    TempDir dir;
+    EngineProcess e(dir.path());
+    e.send("hello engine");
+    e.send("");
+    e.send("ponderhit");
+    e.send("\x01\x02\xff");
+    e.send("setoption name Hash value 64");
+    e.send("ucinewgame");
+    e.send("debug on");
+    e.send("isready\r");
+    EXPECT_EQ(e.readLine(replyTimeoutMs), std::optional<std::string>("readyok"));
+    e.send("quit");
+    EXPECT_EQ(e.wait(), 0);
+    const auto log = logLines(dir.path());
+    EXPECT_TRUE(anyContains(log, "[Input]: hello engine"));
+    EXPECT_TRUE(anyContains(log, "[Parse]: Left (line 1, column 1):"));
+    EXPECT_TRUE(anyContains(log, "[Input]: ponderhit"));
+    EXPECT_TRUE(anyContains(log, "[Impl]: not implemented: ignored"));
+    EXPECT_TRUE(anyContains(log, "[Impl]: not implemented: doUciNewGame"));
+    EXPECT_FALSE(anyContains(log, "[Input]: isready"));
+}
+
+TEST(EngineE2E, EndOfInputShutsDownAfterWritingEverything) {
+    TempDir dir;
+    EngineProcess e(dir.path());
+    e.send("uci");
+    e.send("position startpos");
+    e.send("go depth 2");
+    e.closeInput();
+    EXPECT_EQ(e.wait(), 0);
+    const auto out = e.restOfOutput();
+    EXPECT_EQ(countPrefix(e.allLines(), "uciok"), 1);
+    const auto log = logLines(dir.path());
+    EXPECT_TRUE(anyContains(log, "[Error]: Reader error: "));
+    EXPECT_TRUE(anyContains(log, "[Output]: uciok"));
+    // Whatever the search had sent before the shutdown stopped it is in the log too.
+    for (const std::string& l : e.allLines()) EXPECT_TRUE(anyContains(log, "[Output]: " + l)) << l;
+}
+
+TEST(EngineE2E, QuitDuringASearchEndsTheProgram) {
+    TempDir dir;
+    EngineProcess e(dir.path());
+    e.send("go infinite");
+    e.readUntil("info depth 1");
+    e.send("quit");
+    EXPECT_EQ(e.wait(), 0);
+    e.restOfOutput();
+    EXPECT_LE(countPrefix(e.allLines(), "bestmove"), 1);
+    EXPECT_TRUE(anyContains(logLines(dir.path()), "[Info]: Normal exit"));
+}
+
+TEST(EngineE2E, ParameterFileNameCannotInjectProtocolLines) {
+    TempDir dir;
+    const std::string name = "p\nuciok\n.txt";
+    std::ofstream(dir.path() / name) << "bishopPair = 60\n";
+    EngineProcess e(dir.path(), {name});
+    e.send("uci");
+    const auto id = e.readUntil("uciok");
+    EXPECT_EQ(id, (std::vector<std::string>{"id name Brevitor 0.61 last puciok.txt", "id author Talvenor", "uciok"}));
+    e.send("quit");
+    EXPECT_EQ(e.wait(), 0);
+    EXPECT_TRUE(anyContains(logLines(dir.path()), "[Info]: bishopPair\t60.0"));
+}
+
+TEST(EngineE2E, ADirectoryAsParameterFileGivesTheDefaults) {
+    TempDir dir;
+    fs::create_directory(dir.path() / "params");
+    EngineProcess e(dir.path(), {"params"});
+    e.send("uci");
+    const auto id = e.readUntil("uciok");
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(id.front(), "id name Brevitor 0.61 last ");
+    e.send("quit");
+    EXPECT_EQ(e.wait(), 0);
+    EXPECT_TRUE(anyContains(logLines(dir.path()), "[Info]: bishopPair\t50.0"));
+}
+
+namespace {
+
+// Settings of the match below from the environment: BREVITOR_MATCH_GAMES (default 1), BREVITOR_MATCH_TC as
+// "<ms>+<ms>" (default 2000+50), BREVITOR_MATCH_LAG the lag in ms a GUI would forgive (default 100: this
+// test shares the processors with other tests; 0 makes the clock check strict), BREVITOR_MATCH_TRACE=1
+// prints every move's time.
+int envInt(const char* name, int dflt) {
+    const char* v = std::getenv(name);
+    return v ? std::atoi(v) : dflt;
+}
+
+struct MatchStats {
+    int64_t minClockLeft = INT64_MAX;
+    int moves = 0;
+};
+
+// One game between two engine processes as a GUI plays it, with the GUI's own clock.
+void playGame(const fs::path& dir, int64_t startMs, int64_t incMs, int64_t lagMs, bool trace, MatchStats& stats) {
+    EngineProcess white(dir);
+    EngineProcess black(dir);
+    EngineProcess* engines[2] = {&white, &black};
+    for (EngineProcess* e : engines) {
+        e->send("uci");
+        e->readUntil("uciok");
+        e->send("ucinewgame");
+        e->send("isready");
+        e->readUntil("readyok");
+    }
+    int64_t clock[2] = {startMs, startMs};
+    std::vector<std::string> moves;
+    initTables();
+    MyPos pos = refreshedStartPosition();
+    int ep = -1;
+    for (int ply = 0; ply < 200; ++ply) {
+        std::array<Move, maxLegalMoves> legal;
+        if (legalMoves(pos, ep, legal.data()) == 0) break;  // mate or stalemate
+        const int side = ply % 2;
+        EngineProcess& e = *engines[side];
+        e.send("position startpos moves" + joinMoves(moves));
+        e.send("go wtime " + std::to_string(clock[0]) + " btime " + std::to_string(clock[1]) + " winc " +
+               std::to_string(incMs) + " binc " + std::to_string(incMs));
+        const auto sent = e.lastSend();
+        const auto lines = e.readUntil("bestmove");
+        const int64_t used =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
+        ASSERT_FALSE(lines.empty());
+        const std::optional<Move> m = legalAnswer(lines.back(), pos, ep);
+        ASSERT_TRUE(m.has_value()) << "ply " << ply << ": " << lines.back();
+        if (trace) std::printf("ply %3d clock %6lld used %5lld\n", ply, static_cast<long long>(clock[side]),
+                               static_cast<long long>(used));
+        clock[side] -= used;
+        stats.minClockLeft = std::min(stats.minClockLeft, clock[side]);
+        ++stats.moves;
+        if (!sanitized) {
+            ASSERT_GT(clock[side] + lagMs, 0) << "flag fell at ply " << ply << " after " << used << " ms";
+        }
+        clock[side] += incMs;
+        std::istringstream in(lines.back());
+        std::string word, text;
+        in >> word >> text;
+        moves.push_back(text);
+        const int nextEp = enPassantTargetAfter(pos, *m);
+        pos = doFromToMove(*m, pos);
+        ep = nextEp;
+    }
+    for (EngineProcess* e : engines) {
+        e->send("quit");
+        EXPECT_EQ(e->wait(), 0);
+        EXPECT_TRUE(e->restOfOutput().empty());
+        EXPECT_EQ(countPrefix(e->allLines(), "bestmove"), static_cast<int>((moves.size() + (e == &white ? 1 : 0)) / 2));
+    }
+}
+
+}  // namespace
+
+// Games at a fast time control: every answer legal, one per "go", nothing after it, and (in builds without
+// sanitizers, where the time is the engine's own) no flag fall.
+TEST(EngineE2E, PlaysFastGamesWithoutIllegalMovesOrTimeLoss) {
+    const int games = envInt("BREVITOR_MATCH_GAMES", 1);
+    int64_t startMs = 2000, incMs = 50;
+    if (const char* tc = std::getenv("BREVITOR_MATCH_TC")) {
+        startMs = std::atoll(tc);
+        if (const char* plus = std::strchr(tc, '+')) incMs = std::atoll(plus + 1);
+    }
+    const int64_t lagMs = envInt("BREVITOR_MATCH_LAG", 100);
+    const bool trace = envInt("BREVITOR_MATCH_TRACE", 0) != 0;
+    MatchStats stats;
+    for (int g = 0; g < games; ++g) {
+        TempDir dir;
+        playGame(dir.path(), startMs, incMs, lagMs, trace, stats);
+        if (HasFatalFailure()) return;
+    }
+    RecordProperty("moves", stats.moves);
+    RecordProperty("minClockLeftMs", static_cast<int>(stats.minClockLeft));
+    std::printf("%d games at %lld+%lld: %d moves, lowest clock after a move %lld ms\n", games,
+                static_cast<long long>(startMs), static_cast<long long>(incMs), stats.moves,
+                static_cast<long long>(stats.minClockLeft));
+}

@@ -1,0 +1,452 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "Config/Config.h"
+#include "Engine/Go.h"
+#include "Engine/Engine.h"
+#include "Engine/GuiMoves.h"
+#include "Engine/InfoLines.h"
+#include "Engine/Position.h"
+#include "Engine/Replies.h"
+#include "Engine/TimeControl.h"
+#include "Engine/Writers.h"
+#include "Eval/Eval.h"
+#include "Moves/Board.h"
+#include "Moves/Fen.h"
+#include "Moves/Moves.h"
+#include "Search/EngineSearch.h"
+
+namespace {
+
+MyPos positionOf(const std::string& fen) {
+    initTables();
+    FenResult r = fenToPosition(fen);
+    EXPECT_TRUE(r.ok()) << fen << ": " << r.error;
+    refreshPosition(r.pos);
+    return r.pos;
+}
+
+// Leaf count of the legal-move tree, with en passant and castling tracked as a GUI would play them.
+int64_t perft(const MyPos& p, int epTarget, int depth) {
+    std::array<Move, maxLegalMoves> moves;
+    const int n = legalMoves(p, epTarget, moves.data());
+    if (depth == 1) return n;
+    int64_t total = 0;
+    for (int i = 0; i < n; ++i) {
+        const Move m = moves[static_cast<size_t>(i)];
+        const MyPos next = doFromToMove(m, p);
+        total += perft(next, enPassantTargetAfter(p, m), depth - 1);
+    }
+    return total;
+}
+
+MyState startState() {
+    initTables();
+    return MyState{{refreshedStartPosition()}, newCacheOfSize(std::nullopt), newHistory(), Stats{0, 0},
+                   defaultEvalState()};
+}
+
+PositionSpec startSpec() { return PositionSpec{PositionSpec::StartPos, ""}; }
+PositionSpec fenSpec(const std::string& fen) { return PositionSpec{PositionSpec::Pos, fen}; }
+
+Move uciMove(const std::string& text) {
+    const int from = (text[1] - '1') * 8 + (text[0] - 'a');
+    const int to = (text[3] - '1') * 8 + (text[2] - 'a');
+    Move m = makeMove(from, to);
+    if (text.size() == 5) m = promoFromChar(text[4], m);
+    return m;
+}
+
+std::vector<Move> uciMoves(std::initializer_list<const char*> texts) {
+    std::vector<Move> ms;
+    for (const char* t : texts) ms.push_back(uciMove(t));
+    return ms;
+}
+
+const MyState& builtState(const std::variant<MyState, std::string>& r) {
+    if (const auto* why = std::get_if<std::string>(&r)) ADD_FAILURE() << *why;
+    return std::get<MyState>(r);
+}
+
+SquareContent contentAt(const MyState& s, const char* square) {
+    return squareContentOf(currentPos(s), (square[1] - '1') * 8 + (square[0] - 'a'));
+}
+
+GoOption goOpt(GoOption::Kind kind, int32_t value = 0, Color c = White) {
+    GoOption o;
+    o.kind = kind;
+    o.value = value;
+    o.color = c;
+    return o;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Time allotment
+
+TEST(Engine, TimeForMoveGivesTheWorkedValues) {
+    struct Case {
+        int32_t remaining, inc, movesToGo, score, budget, hard;
+    };
+    const Case cases[] = {
+        {60000, 0, 0, 0, 2000, 3560},     {60000, 1000, 20, 0, 4000, 6520}, {120000, 2000, 0, 0, 6000, 10080},
+        {300000, 0, 0, 350, 16666, 27666}, {300000, 0, 0, -1250, 100000, 151000},
+        {10000, 0, 1, 0, 10000, 9980},     {10000, 0, 2, 0, 5000, 7500},     {9000, 0, 0, 0, 300, 534},
+        {8000, 0, 0, 0, 266, 474},         {7999, 0, 0, 0, 200, 376},        {5000, 5000, 0, 0, 200, 346},
+        {220, 0, 0, 0, 200, 200},          {100, 0, 0, 0, 200, 80},          {0, 1000, 0, 0, 200, -20},
+        {0, 2000, 0, 0, 2000, -20},        {0, 0, 40, 500, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const auto [budget, hard] = timeForMove(c.remaining, c.inc, c.movesToGo, c.score);
+        EXPECT_EQ(budget, c.budget) << c.remaining << " " << c.inc << " " << c.movesToGo << " " << c.score;
+        EXPECT_EQ(hard, c.hard) << c.remaining << " " << c.inc << " " << c.movesToGo << " " << c.score;
+    }
+}
+
+TEST(Engine, MovesLeftDependOnTheScoreMagnitudeOnly) {
+    struct Case {
+        int32_t score, moves;
+    };
+    const Case cases[] = {{0, 30}, {99, 30}, {100, 28}, {-199, 28}, {350, 18}, {-450, 12}, {799, 6},
+                          {800, 3}, {-800, 3}, {INT32_MAX, 3}, {INT32_MIN, 3}};
+    for (const Case& c : cases) EXPECT_EQ(movesLeftFor(c.score), c.moves) << c.score;
+}
+
+TEST(Engine, TimeForMoveSurvivesNegativeAndExtremeClocks) {
+    // Negative remaining times, budgets of 0 or less and values at the 32-bit limits: no division by
+    // zero, no overflow, always integers, and the hard limit never above remaining - 20.
+    const int32_t remainings[] = {-100000, -500, -30, -1, 0, 1, 20, 7999, 8000, INT32_MAX};
+    const int32_t incs[] = {INT32_MIN, -1000, 0, 1, 1499, 1500, INT32_MAX};
+    const int32_t mtgs[] = {-5, 0, 1, 40, INT32_MAX};
+    for (int32_t rem : remainings)
+        for (int32_t inc : incs)
+            for (int32_t mtg : mtgs) {
+                const auto [budget, hard] = timeForMove(rem, inc, mtg, 0);
+                if (rem == 0 && inc == 0) {
+                    EXPECT_EQ(budget, 0);
+                    EXPECT_EQ(hard, 0);
+                } else {
+                    EXPECT_LE(static_cast<int64_t>(hard), std::max<int64_t>(static_cast<int64_t>(rem) - 20, INT32_MIN));
+                }
+                (void)budget;
+            }
+    EXPECT_EQ(timeForMove(INT32_MAX, INT32_MAX, 1, 0).first, INT32_MAX);  // saturated, not wrapped
+}
+
+TEST(Engine, ScoreAdjustsTheBudgetByFloorDivision) {
+    struct Case {
+        int32_t budget, score, adjusted;
+    };
+    const Case cases[] = {{1000, 26, 800}, {1000, 25, 1000}, {1000, -25, 1000}, {1000, -26, 1200},
+                          {1003, 30, 802}, {1003, -30, 1203}, {-7, 30, -6},   {INT32_MAX, -30, INT32_MAX}};
+    for (const Case& c : cases) EXPECT_EQ(scoreAdjustTime(c.budget, c.score), c.adjusted) << c.budget << " " << c.score;
+}
+
+TEST(Engine, MoveTimeCapKeepsAReserveOnTheClock) {
+    for (int32_t rem : {1, 10, 50, 100, 300, 1000, 2000, 10000, 60000, 1000000, INT32_MAX})
+        for (int32_t mtg : {0, 1, 2, 40}) {
+            const int64_t cap = moveTimeCap(rem, 100, mtg);
+            const int64_t available = static_cast<int64_t>(rem) - clockSafetyMargin(rem);
+            EXPECT_GE(cap, 0) << rem;
+            EXPECT_LE(cap, std::max<int64_t>(0, available)) << rem;
+            if (mtg != 1) {
+                EXPECT_LE(cap, std::max<int64_t>(0, available / 2 + 50)) << rem;
+            }
+            EXPECT_GE(clockSafetyMargin(rem), 30) << rem;
+        }
+    struct Case {
+        int32_t remaining, inc, movesToGo;
+        int64_t cap;
+    };
+    const Case cases[] = {
+        {2000, 50, 0, 263},      // (2000 - 92) / 8 + 25
+        {236, 50, 0, 49},        // the steady state of 2 s + 50 ms: a move spends about the increment
+        {10000, 0, 1, 9658},     // the last move before the time control may use all but the margin
+        {10000, 0, 2, 4829},
+        {40, 100, 0, 9},         // little beyond the margin: that little, whatever the increment
+        {20, 100, 0, 0},         // nothing beyond the margin
+        {0, 2000, 0, 1000},      // nothing on the clock: half the increment
+        {-500, 2000, 0, 1000},
+        {-500, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(moveTimeCap(c.remaining, c.inc, c.movesToGo), c.cap) << c.remaining << "+" << c.inc;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Info lines
+
+TEST(Engine, ScoresNearMateAreShownAsMovesToMate) {
+    struct Case {
+        int32_t score;
+        const char* text;
+    };
+    const Case cases[] = {
+        {19744, " score cp 19744"},  {19745, " score mate 128"},   {19999, " score mate 1"},
+        {19998, " score mate 1"},    {19997, " score mate 2"},     {20000, " score mate 0"},
+        {-19744, " score cp -19744"}, {-19745, " score mate -128"}, {-19999, " score mate -1"},
+        {-19998, " score mate -1"},  {-19997, " score mate -2"},   {-20000, " score mate 0"},
+        {0, " score cp 0"},          {INT32_MIN, " score mate 1073731824"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(formatScore(c.score), c.text) << c.score;
+}
+
+TEST(Engine, SpeedIsTheFlooredQuotientTimesAThousand) {
+    struct Case {
+        int32_t nodes, time;
+        const char* text;
+    };
+    const Case cases[] = {{999, 1000, " nps 0"}, {12345, 1000, " nps 12000"}, {7, 3, " nps 2000"},
+                          {12, -5, " nps -3000"}, {5, 0, ""}};
+    for (const Case& c : cases) EXPECT_EQ(speedText(c.nodes, c.time), c.text) << c.nodes << "/" << c.time;
+}
+
+TEST(Engine, InfoMessagesBecomeTheirLines) {
+    EXPECT_EQ(infoLine(makeInfo(5, 1234, 56789, {makeMove(12, 28), makeMove(52, 36)}, 31)),
+              "info score cp 31 depth 5 time 1234 nodes 56789 nps 46000 pv e2e4 e7e5");
+    EXPECT_EQ(infoLine(makeInfo(2, 0, 10, {}, -5)), "info score cp -5 depth 2 time 0 nodes 10 pv");
+    EXPECT_EQ(infoLine(makeInfoD(7)), "info depth 7");
+    EXPECT_EQ(infoLine(makeInfoCM(makeMove(6, 21), 3)), "info currmove g1f3 currmovenumber 3");
+    EXPECT_EQ(infoLine(makeInfoS("Albeta: search abort!")), "info string Albeta: search abort!");
+    EXPECT_EQ(infoLine(makeInfo(1, 1, 1, {makePromoMove(Knight, 52, 60)}, 0)),
+              "info score cp 0 depth 1 time 1 nodes 1 nps 1000 pv e7e8n");
+    EXPECT_EQ(bestMoveLine("e7e8q"), "bestmove e7e8q");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writers and identification
+
+TEST(Engine, DoublesAreShownInTheirShortestStandardForm) {
+    struct Case {
+        double v;
+        const char* text;
+    };
+    const Case cases[] = {{50, "50.0"},        {-15, "-15.0"},     {162, "162.0"},       {0.5, "0.5"},
+                          {0.125, "0.125"},    {0.05, "5.0e-2"},   {1e7, "1.0e7"},       {0.00125, "1.25e-3"},
+                          {0.1, "0.1"},        {0, "0.0"},         {1234567.5, "1234567.5"}, {12345678, "1.2345678e7"},
+                          {9999999, "9999999.0"}, {-0.3, "-0.3"}};
+    for (const Case& c : cases) EXPECT_EQ(showDouble(c.v), c.text) << c.v;
+}
+
+TEST(Engine, IdNameShowsTheParameterFileWithoutControlCharacters) {
+    EXPECT_EQ(idNameLine(""), "id name Brevitor 0.61 last ");
+    EXPECT_EQ(idNameLine("p.txt"), "id name Brevitor 0.61 last p.txt");
+    EXPECT_EQ(idNameLine("p\nuciok\r\x7f\t.txt"), "id name Brevitor 0.61 last puciok.txt");
+}
+
+TEST(Engine, OutputWriterWritesFlushesAndThenLogsEachLine) {
+    LineQueue gui;
+    auto log = std::make_shared<LineQueue>();
+    std::ostringstream out;
+    gui.put("uciok");
+    gui.put("");
+    gui.close();
+    guiWriter(gui, out, log);
+    EXPECT_EQ(out.str(), "uciok\n\n");
+    log->close();
+    std::vector<std::string> lines;
+    while (auto l = log->take()) lines.push_back(*l);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find(" [Output]: uciok"), std::string::npos);
+    EXPECT_TRUE(lines[1].ends_with(" [Output]: ")) << lines[1];
+}
+
+TEST(Engine, AFailingLogFileEndsTheLoggerWithOneWholeLineToTheInterface) {
+    std::ifstream probe("/dev/full");
+    if (!probe) GTEST_SKIP() << "no /dev/full here";
+    Chg chg;
+    chg.config = defaultGConfig();
+    Ctx ctx = newContext(std::move(chg), wallClockNow(), 0, "");
+    std::thread logger = startLogger("/dev/full", ctx);
+    logger.join();
+    ctx.guiChan->close();
+    const auto line = ctx.guiChan->take();
+    ASSERT_TRUE(line.has_value());
+    EXPECT_EQ(line->rfind("Fatal: logger exception: ", 0), 0u) << *line;
+    ctxLog("Info", "no longer queued", ctx);
+    EXPECT_EQ(ctx.logChan->size(), 0u);
+}
+
+TEST(Engine, LoggerRefusesALogFileItCannotOpen) {
+    Chg chg;
+    chg.config = defaultGConfig();
+    Ctx ctx = newContext(std::move(chg), wallClockNow(), 0, "");
+    EXPECT_THROW(startLogger("/nonexistent-dir/x.log", ctx), std::runtime_error);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Moves from the interface
+
+TEST(Engine, LegalMovesCountLikeTheRulesOfChess) {
+    // Published leaf counts; they include en passant, castling and every promotion piece.
+    struct Case {
+        const char* fen;
+        int depth;
+        int64_t leaves;
+    };
+    const Case cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0", 3, 8902},
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0", 3, 97862},
+        {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0", 4, 43238},
+        {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0", 3, 9467},
+        {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1", 3, 62379},
+    };
+    for (const Case& c : cases) {
+        const MyPos p = positionOf(c.fen);
+        EXPECT_EQ(perft(p, fenEnPassantTarget(p, c.fen), c.depth), c.leaves) << c.fen;
+    }
+}
+
+TEST(Engine, FenEnPassantFieldCountsOnlyForAPossibleCapture) {
+    struct Case {
+        const char* fen;
+        int target;
+    };
+    const Case cases[] = {
+        {"rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0", 43},
+        {"rnbqkbnr/pppp1ppp/8/8/3Pp3/8/PPP1PPPP/RNBQKBNR b KQkq d3 0", 19},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq d6 0", -1},  // no pawn passed d6
+        {"rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d3 0", -1},  // wrong rank for White
+        {"rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq - 0", -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fenEnPassantTarget(positionOf(c.fen), c.fen), c.target) << c.fen;
+}
+
+TEST(Engine, PositionCommandMakesEnPassantAndUnderPromotionCorrectly) {
+    const MyState prev = startState();
+    // e5xd6 en passant: the d5 pawn leaves the board.
+    const auto ep = positionState(startSpec(), uciMoves({"e2e4", "a7a6", "e4e5", "d7d5", "e5d6"}), prev);
+    const MyState& s1 = builtState(ep);
+    EXPECT_EQ(contentAt(s1, "d6"), Busy(White, Pawn));
+    EXPECT_EQ(contentAt(s1, "d5"), Empty);
+    EXPECT_EQ(s1.posStack.size(), 6u);
+    EXPECT_EQ(s1.mstats.nodes, 5);
+    EXPECT_TRUE(currentPos(s1).realMove);
+    // An en-passant square given by the FEN.
+    const auto fenEp = positionState(fenSpec("rnbqkbnr/pppp1ppp/8/8/3Pp3/8/PPP1PPPP/RNBQKBNR b KQkq d3 0"),
+                                     uciMoves({"e4d3"}), prev);
+    EXPECT_EQ(contentAt(builtState(fenEp), "d4"), Empty);
+    EXPECT_EQ(contentAt(builtState(fenEp), "d3"), Busy(Black, Pawn));
+    // Under-promotion makes the piece named.
+    const auto promo = positionState(fenSpec("8/P6k/8/8/8/8/8/K7 w - - 0"), uciMoves({"a7a8n"}), prev);
+    EXPECT_EQ(contentAt(builtState(promo), "a8"), Busy(White, Knight));
+    const auto capPromo = positionState(fenSpec("1r5k/P7/8/8/8/8/8/K7 w - - 0"), uciMoves({"a7b8r"}), prev);
+    EXPECT_EQ(contentAt(builtState(capPromo), "b8"), Busy(White, Rook));
+    // Castling given as the king's two-file step moves the rook too.
+    const auto castle = positionState(fenSpec("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0"), uciMoves({"e1g1", "e8c8"}), prev);
+    EXPECT_EQ(contentAt(builtState(castle), "f1"), Busy(White, Rook));
+    EXPECT_EQ(contentAt(builtState(castle), "d8"), Busy(Black, Rook));
+    EXPECT_EQ(contentAt(builtState(castle), "a8"), Empty);
+}
+
+TEST(Engine, PositionCommandRefusesWhatIsNotChess) {
+    const MyState prev = startState();
+    struct Case {
+        const char* fen;  // nullptr: the start position
+        std::vector<Move> moves;
+        const char* reasonPart;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, uciMoves({"e2e5"}), "illegal move e2e5 (move 1"},
+        {nullptr, uciMoves({"e2e4", "e7e5", "e1g1"}), "illegal move e1g1 (move 3"},
+        {nullptr, uciMoves({"e2e4", "d7d5", "e4e5", "f7f5", "e5d6"}), "illegal move e5d6 (move 5"},  // ep too late
+        {"8/P6k/8/8/8/8/8/K7 w - - 0", uciMoves({"a7a8"}), "illegal move a7a8 (move 1"},  // no piece named
+        {"4k3/8/8/8/8/8/8/4K2r w - - 0", uciMoves({"e1f1"}), "illegal move e1f1"},        // into check
+        {"r3k2r/8/8/8/8/8/8/R3K2R w - - 0", uciMoves({"e1g1"}), "illegal move e1g1"},      // no right
+        {"4k3/8/8/8/8/8/8/4K2R w K - 0", uciMoves({"e2e4"}), "illegal move e2e4"},         // empty origin
+        {"8/8/8/8/8/8/8/8 w - - 0", {}, "FEN"},
+        {"4k2R/8/8/8/8/8/8/4K3 w - - 0", {}, "FEN"},  // Black, not to move, is in check
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", {}, "FEN"},
+    };
+    for (const Case& c : cases) {
+        const PositionSpec spec = c.fen ? fenSpec(c.fen) : startSpec();
+        const auto r = positionState(spec, c.moves, prev);
+        ASSERT_TRUE(std::holds_alternative<std::string>(r)) << c.reasonPart;
+        EXPECT_NE(std::get<std::string>(r).find(c.reasonPart), std::string::npos) << std::get<std::string>(r);
+    }
+}
+
+TEST(Engine, PositionCommandKeepsTheTablesAndStartsAFreshHistory) {
+    MyState prev = startState();
+    (*prev.history)[5] = 77;
+    const auto built = positionState(startSpec(), {}, prev);
+    const MyState& s = builtState(built);
+    EXPECT_EQ(s.posStack.size(), 1u);
+    EXPECT_EQ(s.mstats.nodes, 0);
+    EXPECT_EQ(s.ttable.ttMem, prev.ttable.ttMem);
+    EXPECT_NE(s.history, prev.history);
+    EXPECT_EQ((*s.history)[5], 0);
+    EXPECT_EQ(s.evalState, prev.evalState);
+}
+
+TEST(Engine, SideToMoveFollowsTheFenAndTheNumberOfMoves) {
+    EXPECT_EQ(specColor(startSpec()), White);
+    EXPECT_EQ(specColor(fenSpec("8/8/8/8/8/8/8/8 w - - 0")), White);
+    EXPECT_EQ(specColor(fenSpec("8/8/8/8/8/8/8/8 b - - 0")), Black);
+    EXPECT_EQ(specColor(fenSpec("8/8/8/8/8/8/8/8 W - - 0")), Black);
+    EXPECT_EQ(specColor(fenSpec("8/8/8/8/8/8/8/8")), Black);
+}
+
+TEST(Engine, GoReadsOnlyTheClockOfTheEnginesSide) {
+    using K = GoOption::Kind;
+    const std::vector<GoOption> all{goOpt(K::Time, 60000, White), goOpt(K::Time, 50000, Black),
+                                    goOpt(K::TInc, 1000, White), goOpt(K::TInc, 500, Black), goOpt(K::MovesToGo, 30)};
+    EXPECT_EQ(goTimeParams(all, Black), std::make_tuple(50000, 500, 30));
+    EXPECT_EQ(goTimeParams({goOpt(K::Time, 50000, Black), goOpt(K::MovesToGo, 30)}, White), std::make_tuple(0, 0, 0));
+    EXPECT_EQ(goTimeParams({goOpt(K::TInc, 2000, White)}, White), std::make_tuple(0, 2000, 0));
+    EXPECT_EQ(goTimeParams({goOpt(K::Time, 8000, White), goOpt(K::MovesToGo, 5), goOpt(K::Depth, 9)}, White),
+              std::make_tuple(8000, 0, 5));
+    EXPECT_EQ(goTimeParams({goOpt(K::Time, 0, White), goOpt(K::TInc, 0, White), goOpt(K::MovesToGo, 10)}, White),
+              std::make_tuple(0, 0, 0));
+    EXPECT_EQ(goTimeParams({goOpt(K::Time, 100, White), goOpt(K::Time, 300, White)}, White), std::make_tuple(100, 0, 0));
+}
+
+TEST(Engine, AnswerLineAlwaysNamesALegalMoveWhenThereIsOne) {
+    Chg chg;
+    chg.config = defaultGConfig();
+    Ctx ctx = newContext(std::move(chg), wallClockNow(), 0, "");
+    const MyPos start = positionOf("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0");
+    const std::vector<Move> good{setMoveTactical(makeMove(12, 28)), makeMove(52, 36)};
+    EXPECT_EQ(answerLine(good, start, ctx), good);
+    const std::vector<Move> none = answerLine({}, start, ctx);
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_TRUE(legalMoveFor(start, -1, none[0]).has_value());
+    const std::vector<Move> bad = answerLine({makeMove(12, 36)}, start, ctx);  // e2e5
+    ASSERT_EQ(bad.size(), 1u);
+    EXPECT_TRUE(legalMoveFor(start, -1, bad[0]).has_value());
+    const MyPos mated = positionOf("rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 0");
+    EXPECT_TRUE(answerLine({}, mated, ctx).empty());
+}
+
+TEST(Engine, AFailedSearchIsReportedAndLeavesTheEngineIdle) {
+    Chg chg;
+    chg.config = defaultGConfig();
+    chg.engState = startState();
+    chg.engState.posStack.clear();  // the search cannot run without a position: it fails at once
+    chg.working = true;
+    Ctx ctx = newContext(std::move(chg), wallClockNow(), 0, "");
+    std::thread forwarder([ctx] { infoForwarder(ctx); });
+    const auto mon = newEngineMonitor(ctx);
+    searchWrapper(SearchLimits{0, 0, 0, 3}, *mon);
+    ctx.infoChan->close();
+    forwarder.join();
+    ctx.guiChan->close();
+    std::vector<std::string> out;
+    while (auto l = ctx.guiChan->take()) out.push_back(*l);
+    ASSERT_GE(out.size(), 2u);
+    EXPECT_EQ(out[out.size() - 2].rfind("info string searchTheTree terminated by exception: ", 0), 0u)
+        << out[out.size() - 2];
+    EXPECT_EQ(out.back(), "info string empty pv");
+    EXPECT_FALSE(readChg(ctx).working);
+    ctx.logChan->close();
+    bool logged = false;
+    while (auto l = ctx.logChan->take()) logged |= l->find("[Error]: searchTheTree terminated by exception: ") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
