@@ -107,16 +107,3 @@ private:
     std::array<SqPair, maxPairs> pairs_;
 };
 
-// Restores the position stack of a node to its depth at construction when the scope is left.
-template <class N>
-class StackRestorer {
-public:
-    explicit StackRestorer(N& node) : node_(node), depth_(node.stackDepth()) {}
-    ~StackRestorer() { node_.restoreStack(depth_); }
-    StackRestorer(const StackRestorer&) = delete;
-    StackRestorer& operator=(const StackRestorer&) = delete;
-
-private:
-    N& node_;
-    std::size_t depth_;
-};

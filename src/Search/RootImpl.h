@@ -217,24 +217,6 @@ bool rootMoveStep(N& node, PVState& st, NSt& n, Move m, const RootFrame& f, Root
     return rootMoveResult(node, st, n, m, before, child, f, prog);
 }
 
-// The root moves in search order: lastpv's first move, then rootmvs without its first occurrence.
-inline std::vector<Move> orderedRootMoves(const std::vector<Move>& lastpv, const std::vector<Move>& rootmvs) {
-    if (lastpv.empty()) return rootmvs;
-    std::vector<Move> l;
-    l.reserve(rootmvs.size() + 1);
-    const Move e = lastpv.front();
-    l.push_back(e);
-    bool dropped = false;
-    for (Move m : rootmvs) {
-        if (!dropped && m == e) {
-            dropped = true;
-            continue;
-        }
-        l.push_back(m);
-    }
-    return l;
-}
-
 // b followed by the moves of order without b's first occurrence.
 inline std::vector<Move> withFirst(Move b, const std::vector<Move>& order) {
     std::vector<Move> r;
@@ -251,18 +233,11 @@ inline std::vector<Move> withFirst(Move b, const std::vector<Move>& order) {
     return r;
 }
 
-// Puts the node's position stack back to its depth at construction when the scope is left.
-template <class N> class StackGuard {
-public:
-    explicit StackGuard(N& node) : node_(node), depth_(node.stackDepth()) {}
-    ~StackGuard() { node_.restoreStack(depth_); }
-    StackGuard(const StackGuard&) = delete;
-    StackGuard& operator=(const StackGuard&) = delete;
+// The root moves in search order: lastpv's first move, then rootmvs without its first occurrence.
+inline std::vector<Move> orderedRootMoves(const std::vector<Move>& lastpv, const std::vector<Move>& rootmvs) {
+    return lastpv.empty() ? rootmvs : withFirst(lastpv.front(), rootmvs);
+}
 
-private:
-    N& node_;
-    std::size_t depth_;
-};
 
 }  // namespace root_detail
 
@@ -360,7 +335,7 @@ RootResult pvRootSearch(N& node, PVState& st, int32_t alpha, int32_t beta, int32
 
 template <class N> SearchResult alphaBeta(N& node, const ABC& abc) {
     // A fatal error below leaves the position stack as the search found it.
-    root_detail::StackGuard<N> guard(node);
+    StackRestorer<N> guard(node);
     RootResult r;
     PVState last;
     if (!abc.lastscore) {

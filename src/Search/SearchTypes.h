@@ -4,6 +4,7 @@
 // root's principal-variation list.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -208,3 +209,17 @@ struct ParentState {
 inline ParentState parentState(const NSt& n, bool setForpv = false) {
     return ParentState{n.ownnt, setForpv || n.forpv, n.killer};
 }
+
+// Restores the position stack of a node to its depth at construction when the scope is left.
+template <class N>
+class StackRestorer {
+public:
+    explicit StackRestorer(N& node) : node_(node), depth_(node.stackDepth()) {}
+    ~StackRestorer() { node_.restoreStack(depth_); }
+    StackRestorer(const StackRestorer&) = delete;
+    StackRestorer& operator=(const StackRestorer&) = delete;
+
+private:
+    N& node_;
+    std::size_t depth_;
+};
