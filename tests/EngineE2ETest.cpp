@@ -456,16 +456,38 @@ TEST(EngineE2E, EndOfInputShutsDownAfterWritingEverything) {
     for (const std::string& l : e.allLines()) EXPECT_TRUE(anyContains(log, "[Output]: " + l)) << l;
 }
 
-TEST(EngineE2E, QuitDuringASearchEndsTheProgram) {
+TEST(EngineE2E, QuitOrEndOfInputDuringASearchEndsTheProgramWithoutAnAnswer) {
+    for (const bool quit : {true, false}) {
+        SCOPED_TRACE(quit ? "quit" : "end of input");
+        TempDir dir;
+        EngineProcess e(dir.path());
+        e.send("go infinite");
+        e.readUntil("info depth 1");
+        if (quit)
+            e.send("quit");
+        else
+            e.closeInput();
+        EXPECT_EQ(e.wait(), 0);
+        e.restOfOutput();
+        EXPECT_EQ(countPrefix(e.allLines(), "bestmove"), 0);
+        EXPECT_FALSE(anyContains(e.allLines(), "thread killed"));
+        EXPECT_EQ(anyContains(logLines(dir.path()), "[Info]: Normal exit"), quit);
+    }
+}
+
+TEST(EngineE2E, AnEnPassantCaptureThatIsTheOnlyLegalMoveIsAnswered) {
     TempDir dir;
     EngineProcess e(dir.path());
-    e.send("go infinite");
-    e.readUntil("info depth 1");
+    // The pawn that has just gone d7d5 gives check; only c5xd6 en passant removes it.
+    e.send("position fen 7k/8/4p3/1PPp4/1PKP4/1PPP4/8/8 w - d6 0 1");
+    e.send("go depth 2");
+    EXPECT_EQ(e.readUntil("bestmove").back(), "bestmove c5d6");
+    e.send("position fen 7k/3p4/4p3/1PP5/1PKP4/1PPP4/8/8 b - - 0 1 moves d7d5");
+    e.send("go depth 2");
+    EXPECT_EQ(e.readUntil("bestmove").back(), "bestmove c5d6");
     e.send("quit");
     EXPECT_EQ(e.wait(), 0);
-    e.restOfOutput();
-    EXPECT_LE(countPrefix(e.allLines(), "bestmove"), 1);
-    EXPECT_TRUE(anyContains(logLines(dir.path()), "[Info]: Normal exit"));
+    EXPECT_FALSE(anyContains(e.allLines(), "empty pv"));
 }
 
 TEST(EngineE2E, ParameterFileNameCannotInjectProtocolLines) {

@@ -423,6 +423,11 @@ TEST(Engine, AnswerLineAlwaysNamesALegalMoveWhenThereIsOne) {
     EXPECT_TRUE(legalMoveFor(start, -1, bad[0]).has_value());
     const MyPos mated = positionOf("rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 0");
     EXPECT_TRUE(answerLine({}, mated, ctx).empty());
+    // In check from a pawn that has just made its double step, and only the capture en passant saves.
+    const MyPos onlyEp = positionOf("7k/8/4p3/1PPp4/1PKP4/1PPP4/8/8 w - d6 0");
+    const std::vector<Move> ep = answerLine({}, onlyEp, ctx, 43);
+    ASSERT_EQ(ep.size(), 1u);
+    EXPECT_EQ(showMove(ep[0]), "c5d6");
 }
 
 TEST(Engine, AFailedSearchIsReportedAndLeavesTheEngineIdle) {

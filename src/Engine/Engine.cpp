@@ -14,10 +14,12 @@
 namespace {
 
 // Stops the running search and ends the threads in the order their queues feed each other: the
-// forwarder feeds the output writer, which feeds the log writer.
+// forwarder feeds the output writer, which feeds the log writer. A search cut off by the end of the
+// engine sends no answer: the interface that quit reads none.
 void shutdown(Driver& d) {
     const Ctx& ctx = d.ctx;
     if (d.searchThread.joinable()) {
+        ctx.quitFlag->store(true);
         ctx.stopFlag->store(true);
         d.searchThread.join();
     }

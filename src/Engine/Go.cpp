@@ -27,7 +27,10 @@ void doGo(const std::vector<GoOption>& opts, Driver& d) {
     }
     const auto [remaining, inc, movesToGo] = goTimeParams(opts, side);
     const GConfig config = readChgConfig(ctx);
-    const int32_t depthLimit = getDepth(opts).value_or(config->getIntParamOr("maxDepth", 20));
+    int32_t depthLimit = getDepth(opts).value_or(config->getIntParamOr("maxDepth", 20));
+    // A clock the interface names but that has run out (0, or negative, which reads as 0) is no
+    // "no clock": searching without limit would lose the game on time, so one depth answers at once.
+    if (remaining == 0 && inc == 0 && findTimeOpt(side, opts)) depthLimit = 1;
     startSearch(SearchLimits{remaining, inc, movesToGo, depthLimit}, d);
 }
 

@@ -67,8 +67,17 @@ void doPosition(const PositionSpec& spec, const std::vector<Move>& moves, const 
         return;
     }
     const Color side = moves.size() % 2 == 0 ? specColor(spec) : otherColor(specColor(spec));
+    // The search never captures en passant, yet such a capture can be the only legal move: the answer
+    // needs the square to find it.
+    const MyState& st = std::get<MyState>(built);
+    int epTarget = -1;
+    if (!moves.empty())
+        epTarget = enPassantTargetAfter(st.posStack[st.posStack.size() - 2], moves.back());
+    else if (spec.kind == PositionSpec::Pos)
+        epTarget = fenEnPassantTarget(currentPos(st), spec.fen);
     modifyChg(ctx, [&](Chg& c) {
         c.engState = std::move(std::get<MyState>(built));
         c.forColor = side;
+        c.rootEpTarget = epTarget;
     });
 }

@@ -24,23 +24,24 @@ int32_t floorHalf(int32_t v) { return v >= 0 ? v / 2 : -((-static_cast<int64_t>(
 
 std::shared_ptr<EngineCtxMon> newEngineMonitor(const Ctx& ctx) { return std::make_shared<EngineCtxMon>(ctx); }
 
-std::vector<Move> answerLine(const std::vector<Move>& pv, const MyPos& root, const Ctx& ctx) {
+std::vector<Move> answerLine(const std::vector<Move>& pv, const MyPos& root, const Ctx& ctx, int epTarget) {
     if (!pv.empty()) {
-        if (legalMoveFor(root, -1, pv.front())) return pv;
+        if (legalMoveFor(root, epTarget, pv.front())) return pv;
         ctxLog("Error", "the search's line " + showMoveList(pv, "") + " does not begin with a legal move", ctx);
     }
     std::array<Move, maxLegalMoves> legal;
-    if (legalMoves(root, -1, legal.data()) == 0) return {};
+    if (legalMoves(root, epTarget, legal.data()) == 0) return {};
     ctxLog("Info", "no completed line: answering the first legal move " + showMove(legal[0]), ctx);
     return {legal[0]};
 }
 
 void finishSearch(const std::vector<Move>& pv, const Ctx& ctx) {
     ctx.infoChan->waitAllDone();
-    const std::optional<MyPos> root = inspectChg(ctx, [](const Chg& c) {
-        return c.engState.posStack.empty() ? std::nullopt : std::optional<MyPos>(currentPos(c.engState));
+    const auto [root, epTarget] = inspectChg(ctx, [](const Chg& c) {
+        return std::pair(c.engState.posStack.empty() ? std::nullopt : std::optional<MyPos>(currentPos(c.engState)),
+                         c.rootEpTarget);
     });
-    answerBestMove(root ? answerLine(pv, *root, ctx) : std::vector<Move>{}, ctx);
+    answerBestMove(root ? answerLine(pv, *root, ctx, epTarget) : std::vector<Move>{}, ctx);
 }
 
 void searchTheTree(int32_t depth, int32_t maxDepth, int32_t stopTime, int32_t remaining, int32_t increment,
@@ -77,6 +78,7 @@ void searchTheTree(int32_t depth, int32_t maxDepth, int32_t stopTime, int32_t re
         // depth had already finished a root line of its own, which is then the better informed one.
         const std::vector<Move>& bestSoFar = r.aborted && !r.partialPv.empty() ? r.partialPv : completedPv;
         if (ctx.stopFlag->load()) {
+            if (ctx.quitFlag->load()) return;
             // The lines of a stopped search, sent before the answer like every other line of it.
             ctxLog("Error", stoppedMessage, ctx);
             ctx.infoChan->waitAllDone();

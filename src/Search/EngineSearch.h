@@ -34,9 +34,11 @@ void searchTheTree(int32_t depth, int32_t maxDepth, int32_t stopTime, int32_t re
 void searchWrapper(SearchLimits limits, EngineCtxMon& mon);
 
 // The line to answer with: pv when its first move is legal in root; otherwise a line of the first legal
-// move (so a position with a legal move is always answered with one); empty only without legal moves.
-std::vector<Move> answerLine(const std::vector<Move>& pv, const MyPos& root, const Ctx& ctx);
+// move, en-passant captures onto epTarget included (so a position with a legal move is always answered
+// with one); empty only without legal moves.
+std::vector<Move> answerLine(const std::vector<Move>& pv, const MyPos& root, const Ctx& ctx, int epTarget = -1);
 
 // Ends the search: waits until every progress message already queued has been forwarded, so none
-// follows the answer, then answers with the line (answerLine against the state's root position).
+// follows the answer, then answers with the line (answerLine against the state's root position and
+// its en-passant square).
 void finishSearch(const std::vector<Move>& pv, const Ctx& ctx);

@@ -118,6 +118,7 @@ Ctx newContext(Chg chg, WallTime startTime, int32_t logLevel, std::string paramF
     c.paramFileName = std::move(paramFileName);
     c.chgVar = std::make_shared<GuardedCell<Chg>>(std::move(chg));
     c.stopFlag = std::make_shared<std::atomic<bool>>(false);
+    c.quitFlag = std::make_shared<std::atomic<bool>>(false);
     return c;
 }
 

@@ -165,6 +165,7 @@ struct Chg {
     std::optional<Info> chgExtra;             // the best line so far, always an InfoB
     int32_t srchStrtMs = 0;                   // currMilli when the current search started
     Color forColor = White;                   // the side whose clock "go" reads
+    int32_t rootEpTarget = -1;                // square the side to move may capture onto en passant, or -1
 };
 
 // A wall-clock reading: whole seconds since 1970-01-01 00:00 UTC and picoseconds within the second.
@@ -187,9 +188,11 @@ struct Ctx {
     std::shared_ptr<GuardedCell<Chg>> chgVar;   // the one shared mutable place
     // Raised to end the running search early; the search polls it and unwinds by itself.
     std::shared_ptr<std::atomic<bool>> stopFlag;
+    // Raised before the stop flag when the engine ends: the search then stops without answering.
+    std::shared_ptr<std::atomic<bool>> quitFlag;
 };
 
-// A context with fresh queues, a fresh stop flag and a cell holding chg.
+// A context with fresh queues, fresh stop and quit flags and a cell holding chg.
 Ctx newContext(Chg chg, WallTime startTime, int32_t logLevel, std::string paramFileName);
 
 // ---------------------------------------------------------------------------------------------
