@@ -4,18 +4,14 @@
 
 #include <vector>
 
+#include "TestSupport.h"
+
 namespace {
 
 std::vector<int> squaresOf(uint64_t b) {
     std::vector<int> v;
     for (int s : bitSquares(b)) v.push_back(s);
     return v;
-}
-
-uint64_t squares(std::initializer_list<int> ss) {
-    uint64_t b = 0;
-    for (int s : ss) b |= bit(s);
-    return b;
 }
 
 TEST(BitBoards, BitOfASquareOutsideTheBoardIsEmpty) {

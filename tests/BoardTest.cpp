@@ -14,6 +14,8 @@
 #include "Moves/Moves.h"
 #include "Struct/Struct.h"
 
+#include "TestSupport.h"
+
 namespace {
 
 struct Man {
@@ -22,22 +24,14 @@ struct Man {
     Piece f;
 };
 
-int sqOf(const char* s) { return (s[0] - 'a') + 8 * (s[1] - '1'); }
-
-uint64_t bbOf(std::initializer_list<const char*> sqs) {
-    uint64_t b = 0;
-    for (const char* s : sqs) b |= bit(sqOf(s));
-    return b;
-}
-
-Move mv(const char* from, const char* to) { return makeMove(sqOf(from), sqOf(to)); }
+Move mv(const char* from, const char* to) { return makeMove(sq(from), sq(to)); }
 
 // A refreshed position built the way the position reader builds one: pieces placed one by one on the empty
 // position, then the state word; Black to move puts the side key in.
 MyPos build(const std::vector<Man>& men, uint64_t state = castleBitsMask) {
     initTables();
     MyPos p = emptyPos;
-    for (const Man& m : men) changeSquareInPlace(sqOf(m.sq), m.c, m.f, p);
+    for (const Man& m : men) changeSquareInPlace(sq(m.sq), m.c, m.f, p);
     p.basicPos.bpepcas = state;
     if (state & sideToMoveBit) p.zobkey ^= zobSideKey();
     refreshPosition(p);
@@ -54,10 +48,10 @@ MyPos startPos() {
     initTables();
     MyPos p = emptyPos;
     for (int i = 0; i < 8; ++i) {
-        changeSquareInPlace(sqOf(back[i]), White, order[i], p);
-        changeSquareInPlace(sqOf(wp[i]), White, Pawn, p);
-        changeSquareInPlace(sqOf(bp[i]), Black, Pawn, p);
-        changeSquareInPlace(sqOf(bb[i]), Black, order[i], p);
+        changeSquareInPlace(sq(back[i]), White, order[i], p);
+        changeSquareInPlace(sq(wp[i]), White, Pawn, p);
+        changeSquareInPlace(sq(bp[i]), Black, Pawn, p);
+        changeSquareInPlace(sq(bb[i]), Black, order[i], p);
     }
     p.basicPos.bpepcas = castleBitsMask;
     refreshPosition(p);
@@ -76,7 +70,7 @@ SquareContent contentAt(const MyPos& p, int sq) {
     return Busy((p.basicPos.bpblack >> sq) & 1 ? Black : White, pieceCodeTable[code]);
 }
 
-SquareContent at(const MyPos& p, const char* sq) { return contentAt(p, sqOf(sq)); }
+SquareContent at(const MyPos& p, const char* name) { return contentAt(p, sq(name)); }
 
 // Key and material counted from scratch over the board; moves never add castling or en-passant keys.
 uint64_t freshKey(const MyPos& p) {
@@ -187,18 +181,9 @@ void expectKeyAndMaterFresh(const MyPos& p, const std::string& where) {
     EXPECT_EQ(p.mater, freshMater(p));
 }
 
-std::string errorOf(auto&& f) {
-    try {
-        f();
-    } catch (const EngineError& e) {
-        return e.what();
-    }
-    return "no error";
-}
-
 std::vector<SqPair> pairs(std::initializer_list<std::pair<const char*, const char*>> ps) {
     std::vector<SqPair> r;
-    for (auto [a, b] : ps) r.push_back(SqPair{sqOf(a), sqOf(b)});
+    for (auto [a, b] : ps) r.push_back(SqPair{sq(a), sq(b)});
     return r;
 }
 
@@ -226,14 +211,14 @@ TEST(Refresh, StartPositionHasTheKnownBoards) {
     EXPECT_EQ(p.knights, 0x4200000000000042ULL);
     EXPECT_EQ(p.check, 0u);
     EXPECT_EQ(p.whPAttacs, 0x0000000000FF0000ULL);
-    EXPECT_EQ(p.whNAttacs, bbOf({"d2", "e2", "a3", "c3", "f3", "h3"}));
-    EXPECT_EQ(p.whBAttacs, bbOf({"b2", "d2", "e2", "g2"}));
-    EXPECT_EQ(p.whRAttacs, bbOf({"b1", "g1", "a2", "h2"}));
-    EXPECT_EQ(p.whQAttacs, bbOf({"c1", "e1", "c2", "d2", "e2"}));
-    EXPECT_EQ(p.whKAttacs, bbOf({"d1", "f1", "d2", "e2", "f2"}));
+    EXPECT_EQ(p.whNAttacs, squares({"d2", "e2", "a3", "c3", "f3", "h3"}));
+    EXPECT_EQ(p.whBAttacs, squares({"b2", "d2", "e2", "g2"}));
+    EXPECT_EQ(p.whRAttacs, squares({"b1", "g1", "a2", "h2"}));
+    EXPECT_EQ(p.whQAttacs, squares({"c1", "e1", "c2", "d2", "e2"}));
+    EXPECT_EQ(p.whKAttacs, squares({"d1", "f1", "d2", "e2", "f2"}));
     EXPECT_EQ(p.whAttacs, 0x0000000000FFFF7EULL);
     EXPECT_EQ(p.blPAttacs, 0x0000FF0000000000ULL);
-    EXPECT_EQ(p.blNAttacs, bbOf({"d7", "e7", "a6", "c6", "f6", "h6"}));
+    EXPECT_EQ(p.blNAttacs, squares({"d7", "e7", "a6", "c6", "f6", "h6"}));
     EXPECT_EQ(p.blAttacs, 0x7EFFFF0000000000ULL);
     EXPECT_EQ(p.zobkey, freshKey(p));
     EXPECT_EQ(p.mater, 0);
@@ -258,13 +243,13 @@ TEST(Refresh, RookRaysStopOnTheFirstPieceOfEitherColour) {
     const Case cases[] = {
         {"own pawn d6, enemy pawn f4",
          {{"d4", White, Rook}, {"d6", White, Pawn}, {"f4", Black, Pawn}, {"a1", White, King}, {"h8", Black, King}},
-         bbOf({"d1", "d2", "d3", "a4", "b4", "c4", "e4", "f4", "d5", "d6"})},
+         squares({"d1", "d2", "d3", "a4", "b4", "c4", "e4", "f4", "d5", "d6"})},
         {"rooks a1 h1 defend each other",
          {{"a1", White, Rook}, {"h1", White, Rook}, {"c3", White, King}, {"f6", Black, King}},
          0x0101010101010101ULL | 0x8080808080808080ULL | 0xFFULL},
         {"king e1 between the rooks",
          {{"a1", White, Rook}, {"h1", White, Rook}, {"e1", White, King}, {"f6", Black, King}},
-         (0x0101010101010100ULL | 0x8080808080808000ULL | bbOf({"b1", "c1", "d1", "e1", "f1", "g1"}))},
+         (0x0101010101010100ULL | 0x8080808080808000ULL | squares({"b1", "c1", "d1", "e1", "f1", "g1"}))},
     };
     for (const Case& c : cases) {
         const MyPos p = build(c.men);
@@ -280,11 +265,11 @@ TEST(Refresh, CheckShowsEveryAttackedKingWhateverTheSideToMove) {
         uint64_t check;
     };
     const Case cases[] = {
-        {"rook e8 checks e1", {{"e1", White, King}, {"a8", Black, King}, {"e8", Black, Rook}}, bbOf({"e1"})},
+        {"rook e8 checks e1", {{"e1", White, King}, {"a8", Black, King}, {"e8", Black, Rook}}, squares({"e1"})},
         {"both kings attacked",
          {{"e1", White, King}, {"e8", Black, King}, {"e4", Black, Rook}, {"a4", White, Queen}},
-         bbOf({"e1", "e8"})},
-        {"knight checks black king", {{"e1", White, King}, {"e8", Black, King}, {"d6", White, Knight}}, bbOf({"e8"})},
+         squares({"e1", "e8"})},
+        {"knight checks black king", {{"e1", White, King}, {"e8", Black, King}, {"d6", White, Knight}}, squares({"e8"})},
         {"pawn does not check straight ahead", {{"e1", White, King}, {"e8", Black, King}, {"e7", White, Pawn}}, 0},
     };
     for (const Case& c : cases) {
@@ -307,8 +292,8 @@ TEST(Refresh, StateWordChangesNoDerivedField) {
 TEST(Refresh, LoneSlideBitAndLoneBlackBitMarkNoPiece) {
     MyPos p = build({{"e1", White, King}, {"e8", Black, King}});
     MyPos q = p;
-    q.basicPos.bpslide |= bit(sqOf("d4"));
-    q.basicPos.bpblack |= bit(sqOf("c3"));
+    q.basicPos.bpslide |= bit(sq("d4"));
+    q.basicPos.bpblack |= bit(sq("c3"));
     refreshPosition(q);
     EXPECT_EQ(q.occup, p.occup);
     EXPECT_EQ(q.white, p.white);
@@ -427,7 +412,7 @@ TEST(MakeMove, FirstKnightMoveChangesKeyByTheKnightAndSideKeys) {
     const MyPos p = startPos();
     const MyPos q = doFromToMove(mv("g1", "f3"), p);
     EXPECT_EQ(q.zobkey,
-              p.zobkey ^ zobPiece(White, Knight, sqOf("g1")) ^ zobPiece(White, Knight, sqOf("f3")) ^ zobSideKey());
+              p.zobkey ^ zobPiece(White, Knight, sq("g1")) ^ zobPiece(White, Knight, sq("f3")) ^ zobSideKey());
     EXPECT_EQ(q.mater, p.mater);
 }
 
@@ -449,7 +434,7 @@ TEST(MakeMove, OutputSlotMayBeTheInputItself) {
 
 TEST(MakeMove, EmptyOriginReportsBothBoards) {
     const MyPos p = startPos();
-    const std::string e = errorOf([&] { doFromToMove(mv("e3", "e4"), p); });
+    const std::string e = fatalErrorOf([&] { doFromToMove(mv("e3", "e4"), p); });
     EXPECT_EQ(e.rfind("Src field empty: 20 dst 28 in pos\n", 0), 0u) << e;
     EXPECT_NE(e.find("resulting pos:\n"), std::string::npos);
 }
@@ -491,10 +476,10 @@ TEST(MakeMove, CastlingMovesKingAndRookAndClearsTheKingBit) {
 
 TEST(MakeMove, CastlingNeedsPiecesOnKingAndRookSquares) {
     const MyPos noRook = build({{"e1", White, King}, {"e8", Black, King}});
-    EXPECT_EQ(errorOf([&] { doFromToMove(castleWhiteShort, noRook); }),
+    EXPECT_EQ(fatalErrorOf([&] { doFromToMove(castleWhiteShort, noRook); }),
               "Moves\\Board:785:11-36: Irrefutable pattern failed for pattern Busy co1 fi1\n");
     const MyPos noKing = build({{"d1", White, King}, {"h1", White, Rook}, {"e8", Black, King}});
-    EXPECT_EQ(errorOf([&] { doFromToMove(castleWhiteShort, noKing); }),
+    EXPECT_EQ(fatalErrorOf([&] { doFromToMove(castleWhiteShort, noKing); }),
               "Moves\\Board:784:11-36: Irrefutable pattern failed for pattern Busy col fig\n");
     const MyPos knightInCorner = build({{"e1", White, King}, {"h1", Black, Knight}, {"e8", Black, King}});
     const MyPos q = doFromToMove(castleWhiteShort, knightInCorner);
@@ -514,15 +499,15 @@ TEST(MakeMove, PromotionsPutTheNewPieceOnTheLastRank) {
     };
     const uint64_t w3 = 0x91 | 0x700;
     const Case cases[] = {
-        {"queen d8", makePromoMove(Queen, sqOf("d7"), sqOf("d8")), w3, White, Queen, 875, 0x0080000000000091ULL},
-        {"knight d8", makePromoMove(Knight, sqOf("d7"), sqOf("d8")), w3, White, Knight, 225, 0x0080000000000091ULL},
-        {"bishop d8", makePromoMove(Bishop, sqOf("d7"), sqOf("d8")), w3, White, Bishop, 225, 0x0080000000000091ULL},
-        {"rook d8", makePromoMove(Rook, sqOf("d7"), sqOf("d8")), w3, White, Rook, 400, 0x0080000000000091ULL},
-        {"b7 takes the a8 rook", makePromoMove(Queen, sqOf("b7"), sqOf("a8")), castleBitsMask | 0x700, White, Queen,
+        {"queen d8", makePromoMove(Queen, sq("d7"), sq("d8")), w3, White, Queen, 875, 0x0080000000000091ULL},
+        {"knight d8", makePromoMove(Knight, sq("d7"), sq("d8")), w3, White, Knight, 225, 0x0080000000000091ULL},
+        {"bishop d8", makePromoMove(Bishop, sq("d7"), sq("d8")), w3, White, Bishop, 225, 0x0080000000000091ULL},
+        {"rook d8", makePromoMove(Rook, sq("d7"), sq("d8")), w3, White, Rook, 400, 0x0080000000000091ULL},
+        {"b7 takes the a8 rook", makePromoMove(Queen, sq("b7"), sq("a8")), castleBitsMask | 0x700, White, Queen,
          1375, 0x9080000000000091ULL},
-        {"black g2 takes h1 rook", makePromoMove(Queen, sqOf("g2"), sqOf("h1")), castleBitsMask | sideToMoveBit,
+        {"black g2 takes h1 rook", makePromoMove(Queen, sq("g2"), sq("h1")), castleBitsMask | sideToMoveBit,
          Black, Queen, -1375, 0x9100000000000011ULL},
-        {"promotion onto e8 clears e8", makePromoMove(Queen, sqOf("e7"), sqOf("e8")), castleBitsMask, White, Queen,
+        {"promotion onto e8 clears e8", makePromoMove(Queen, sq("e7"), sq("e8")), castleBitsMask, White, Queen,
          875, 0x8180000000000091ULL},
     };
     for (const Case& c : cases) {
@@ -541,7 +526,7 @@ TEST(MakeMove, PromotionsPutTheNewPieceOnTheLastRank) {
 
 TEST(MakeMove, PromotionFromAnEmptySquareFails) {
     const MyPos p = build({{"e1", White, King}, {"e8", Black, King}});
-    EXPECT_EQ(errorOf([&] { doFromToMove(makePromoMove(Queen, sqOf("d7"), sqOf("d8")), p); }),
+    EXPECT_EQ(fatalErrorOf([&] { doFromToMove(makePromoMove(Queen, sq("d7"), sq("d8")), p); }),
               "Moves\\Board:755:11-37: Irrefutable pattern failed for pattern Busy col fig\n");
 }
 
@@ -569,7 +554,7 @@ TEST(MakeMove, EnPassantTakesThePawnBesideTheMoverForBothColours) {
         // The user interface's plain pawn move becomes an en-passant capture through the en-passant bit.
         const Move m = checkEnPas(mv(c.from, c.to), p);
         ASSERT_TRUE(isEnPassant(m)) << c.name;
-        EXPECT_EQ(m, makeEnPasMove(sqOf(c.from), sqOf(c.to), sqOf(c.captured))) << c.name;
+        EXPECT_EQ(m, makeEnPasMove(sq(c.from), sq(c.to), sq(c.captured))) << c.name;
         const MyPos q = doFromToMove(m, p);
         EXPECT_EQ(at(q, c.to), Busy(c.c, Pawn)) << c.name;
         EXPECT_FALSE(at(q, c.from).busy) << c.name;
@@ -584,7 +569,7 @@ TEST(MakeMove, EnPassantTakesThePawnBesideTheMoverForBothColours) {
 
 TEST(MakeMove, EnPassantFromAnEmptySquareFails) {
     const MyPos p = build({{"e1", White, King}, {"e8", Black, King}, {"d5", Black, Pawn}});
-    EXPECT_EQ(errorOf([&] { doFromToMove(makeEnPasMove(sqOf("e5"), sqOf("d6"), sqOf("d5")), p); }),
+    EXPECT_EQ(fatalErrorOf([&] { doFromToMove(makeEnPasMove(sq("e5"), sq("d6"), sq("d5")), p); }),
               "Moves\\Board:727:11-36: Irrefutable pattern failed for pattern Busy col fig\n");
 }
 
@@ -635,23 +620,23 @@ TEST(IllegalPosition, AnswersWhetherTheMoverCanTakeTheOtherKing) {
 TEST(SquareChange, KeepsKeyAndMaterialInStepWithTheBoard) {
     const MyPos p = build({{"e1", White, King}, {"e8", Black, King}, {"d5", Black, Queen}, {"c3", White, Pawn}});
     KeyMater km{p.zobkey, p.mater};
-    const KeyMater pawnOnQueen = placeKeyMater(sqOf("d5"), White, Pawn, p, km);
+    const KeyMater pawnOnQueen = placeKeyMater(sq("d5"), White, Pawn, p, km);
     EXPECT_EQ(pawnOnQueen.mater - p.mater, 1075);
     EXPECT_EQ(pawnOnQueen.zobkey,
-              p.zobkey ^ zobPiece(Black, Queen, sqOf("d5")) ^ zobPiece(White, Pawn, sqOf("d5")));
-    EXPECT_EQ(clearKeyMater(sqOf("a4"), p.basicPos, p.white, p.occup, km), km);
-    const KeyMater placed = placeKeyMater(sqOf("a4"), White, Rook, p, km);
-    const MyPos withRook = changeSquare(sqOf("a4"), White, Rook, p);
+              p.zobkey ^ zobPiece(Black, Queen, sq("d5")) ^ zobPiece(White, Pawn, sq("d5")));
+    EXPECT_EQ(clearKeyMater(sq("a4"), p.basicPos, p.white, p.occup, km), km);
+    const KeyMater placed = placeKeyMater(sq("a4"), White, Rook, p, km);
+    const MyPos withRook = changeSquare(sq("a4"), White, Rook, p);
     MyPos r = withRook;
     refreshPosition(r);
-    EXPECT_EQ(clearKeyMater(sqOf("a4"), r.basicPos, r.white, r.occup, placed), km);
+    EXPECT_EQ(clearKeyMater(sq("a4"), r.basicPos, r.white, r.occup, placed), km);
 
     EXPECT_EQ(withRook.occup, p.occup);
     EXPECT_EQ(withRook.white, p.white);
     EXPECT_EQ(withRook.mater - p.mater, 500);
-    const MyPos blackKingOnPawn = changeSquare(sqOf("c3"), Black, King, p);
+    const MyPos blackKingOnPawn = changeSquare(sq("c3"), Black, King, p);
     EXPECT_EQ(blackKingOnPawn.mater - p.mater, -20100);
-    const uint64_t c3 = bit(sqOf("c3"));
+    const uint64_t c3 = bit(sq("c3"));
     EXPECT_EQ(blackKingOnPawn.basicPos.bpslide & c3, 0u);
     EXPECT_EQ(blackKingOnPawn.basicPos.bpkkrq & c3, c3);
     EXPECT_EQ(blackKingOnPawn.basicPos.bpdiag & c3, c3);
@@ -661,11 +646,11 @@ TEST(SquareChange, KeepsKeyAndMaterialInStepWithTheBoard) {
 
 TEST(SquareChange, InconsistentOccupancyFailsTheCodeLookup) {
     MyPos p = build({{"e1", White, King}, {"e8", Black, King}});
-    p.occup |= bit(sqOf("d4"));
-    EXPECT_EQ(errorOf([&] { clearKeyMater(sqOf("d4"), p.basicPos, p.white, p.occup, KeyMater{0, 0}); }),
+    p.occup |= bit(sq("d4"));
+    EXPECT_EQ(fatalErrorOf([&] { clearKeyMater(sq("d4"), p.basicPos, p.white, p.occup, KeyMater{0, 0}); }),
               "Ix{Int}.index: Index (0) out of range ((1,7))");
-    p.basicPos.bpslide |= bit(sqOf("d4"));
-    EXPECT_EQ(errorOf([&] { targetIsEmpty(p, mv("e1", "d4")); }), "(Array.!): undefined array element");
+    p.basicPos.bpslide |= bit(sq("d4"));
+    EXPECT_EQ(fatalErrorOf([&] { targetIsEmpty(p, mv("e1", "d4")); }), "(Array.!): undefined array element");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -676,7 +661,7 @@ TEST(Queries, AnswerAboutTheSquaresOfMoves) {
                            {"e6", White, Pawn}, {"e3", Black, Pawn}, {"b7", White, Knight}});
     EXPECT_TRUE(targetIsEmpty(p, mv("e1", "d1")));
     EXPECT_FALSE(targetIsEmpty(p, mv("a1", "e8")));
-    EXPECT_FALSE(targetIsEmpty(p, Move{makePromoMove(Queen, 0, sqOf("e7")).w}));
+    EXPECT_FALSE(targetIsEmpty(p, Move{makePromoMove(Queen, 0, sq("e7")).w}));
 
     EXPECT_TRUE(isPromoOrSeventh(p, makePromoMove(Rook, 0, 1)));
     EXPECT_TRUE(isPromoOrSeventh(p, mv("e6", "e7")));
@@ -705,7 +690,7 @@ TEST(Queries, BuildMoveWordsAndCastleRights) {
     const Case cases[] = {{"a1", 0x9100000000000090ULL}, {"e1", 0x9100000000000081ULL}, {"h1", 0x9100000000000011ULL},
                           {"a8", 0x9000000000000091ULL}, {"e8", 0x8100000000000091ULL}, {"h8", 0x1100000000000091ULL},
                           {"f1", 0x9100000000000091ULL}};
-    for (const Case& c : cases) EXPECT_EQ(updateCastleRights(sqOf(c.sq), castleBitsMask), c.after) << c.sq;
+    for (const Case& c : cases) EXPECT_EQ(updateCastleRights(sq(c.sq), castleBitsMask), c.after) << c.sq;
     EXPECT_EQ(updateCastleRights(64, castleBitsMask), castleBitsMask);
     EXPECT_EQ(flipSideKey(flipSideKey(KeyMater{123, 7})), (KeyMater{123, 7}));
 }
@@ -734,12 +719,12 @@ TEST(Queries, PairToMoveMakesEveryPawnReachingTheLastRankAQueen) {
         {"c3", "c4", false, "c3c4", false, false}, {"c3", "d4", true, "c3d4", false, true},
     };
     for (const Case& c : cases) {
-        const Move m = pairToMove(p, SqPair{sqOf(c.from), sqOf(c.to)}, c.flag);
+        const Move m = pairToMove(p, SqPair{sq(c.from), sq(c.to)}, c.flag);
         EXPECT_EQ(showMove(m), c.text);
         EXPECT_EQ(isPromotion(m), c.promo) << c.text;
         EXPECT_EQ(moveIsTactical(m), c.tactical) << c.text;
         if (c.promo) {
-            EXPECT_EQ(m, makePromoMove(Queen, sqOf(c.from), sqOf(c.to))) << c.text;
+            EXPECT_EQ(m, makePromoMove(Queen, sq(c.from), sq(c.to))) << c.text;
         }
     }
 }
@@ -750,18 +735,18 @@ TEST(Queries, PairToMoveMakesEveryPawnReachingTheLastRankAQueen) {
 TEST(EvasionLists, PieceMovesOntoFollowGroupThenOriginThenDestination) {
     const MyPos knights =
         build({{"e1", White, King}, {"e8", Black, King}, {"b1", White, Knight}, {"g1", White, Knight}});
-    EXPECT_EQ(listOf([&](SqPair* o) { return pieceMovesOnto(knights, White, bbOf({"d2", "e2", "f3"}), o); }),
+    EXPECT_EQ(listOf([&](SqPair* o) { return pieceMovesOnto(knights, White, squares({"d2", "e2", "f3"}), o); }),
               pairs({{"b1", "d2"}, {"g1", "e2"}, {"g1", "f3"}}));
     const MyPos twoReach =
         build({{"a1", White, King}, {"e8", Black, King}, {"c3", White, Knight}, {"g1", White, Knight}});
-    EXPECT_EQ(listOf([&](SqPair* o) { return pieceMovesOnto(twoReach, White, bbOf({"e2"}), o); }),
+    EXPECT_EQ(listOf([&](SqPair* o) { return pieceMovesOnto(twoReach, White, squares({"e2"}), o); }),
               pairs({{"g1", "e2"}, {"c3", "e2"}}));
     const MyPos groups = build({{"b1", White, King}, {"e8", Black, King}, {"a1", White, Queen}, {"h8", White, Knight},
                                 {"c1", White, Rook}, {"d2", White, Bishop}});
-    EXPECT_EQ(listOf([&](SqPair* o) { return pieceMovesOnto(groups, White, bbOf({"g6", "c3", "a3", "c5"}), o); }),
+    EXPECT_EQ(listOf([&](SqPair* o) { return pieceMovesOnto(groups, White, squares({"g6", "c3", "a3", "c5"}), o); }),
               pairs({{"h8", "g6"}, {"d2", "c3"}, {"c1", "c3"}, {"c1", "c5"}, {"a1", "a3"}, {"a1", "c3"}}));
     const MyPos beyond = build({{"a1", White, King}, {"e8", Black, King}, {"d1", White, Rook}, {"d4", Black, Pawn}});
-    EXPECT_EQ(listOf([&](SqPair* o) { return pieceMovesOnto(beyond, White, bbOf({"d4", "d6", "a1"}), o); }),
+    EXPECT_EQ(listOf([&](SqPair* o) { return pieceMovesOnto(beyond, White, squares({"d4", "d6", "a1"}), o); }),
               pairs({{"d1", "a1"}, {"d1", "d4"}}));
     EXPECT_TRUE(listOf([&](SqPair* o) { return pieceMovesOnto(beyond, Black, ~uint64_t{0}, o); }).empty());
 }
@@ -770,7 +755,7 @@ TEST(EvasionLists, CapturesOfAKnightCheckerPawnsFirst) {
     const MyPos p = build({{"e1", White, King}, {"e8", Black, King}, {"d3", Black, Knight}, {"c2", White, Pawn},
                            {"e2", White, Pawn}, {"b4", White, Knight}, {"a6", White, Bishop}, {"d8", White, Rook},
                            {"h7", White, Queen}});
-    EXPECT_EQ(listOf([&](SqPair* o) { return fCheckTargets(p, White, bbOf({"d3"}), o); }),
+    EXPECT_EQ(listOf([&](SqPair* o) { return fCheckTargets(p, White, squares({"d3"}), o); }),
               pairs({{"c2", "d3"}, {"e2", "d3"}, {"b4", "d3"}, {"a6", "d3"}, {"d8", "d3"}, {"h7", "d3"}}));
 }
 
@@ -778,8 +763,8 @@ TEST(EvasionLists, BlocksOfAQueenCheckStartWithPawnPushes) {
     const MyPos p = build({{"e1", White, King}, {"e8", Black, King}, {"a5", Black, Queen}, {"b2", White, Pawn},
                            {"c2", White, Pawn}, {"g5", White, Bishop}, {"f1", White, Knight}});
     SqPair capt[maxPairs], blocks[maxPairs];
-    const auto [captEnd, blockEnd] = fCheckPieceTargets(Bishop, p, White, sqOf("a5"), capt, blocks);
-    EXPECT_EQ(squaresBetween(Bishop, sqOf("e1"), sqOf("a5")), bbOf({"b4", "c3", "d2"}));
+    const auto [captEnd, blockEnd] = fCheckPieceTargets(Bishop, p, White, sq("a5"), capt, blocks);
+    EXPECT_EQ(squaresBetween(Bishop, sq("e1"), sq("a5")), squares({"b4", "c3", "d2"}));
     EXPECT_EQ(std::vector<SqPair>(blocks, blockEnd),
               pairs({{"b2", "b4"}, {"c2", "c3"}, {"f1", "d2"}, {"g5", "d2"}}));
     EXPECT_TRUE(std::vector<SqPair>(capt, captEnd).empty());
@@ -788,34 +773,34 @@ TEST(EvasionLists, BlocksOfAQueenCheckStartWithPawnPushes) {
 TEST(EvasionLists, PinnedMenAreNeverListed) {
     MyPos p = build({{"e1", White, King}, {"e8", Black, King}, {"e4", Black, Rook}, {"d2", White, Pawn},
                      {"c2", White, Knight}, {"a4", White, Rook}});
-    EXPECT_EQ(listOf([&](SqPair* o) { return fCheckBlocks(Rook, p, White, sqOf("e4"), o); }),
+    EXPECT_EQ(listOf([&](SqPair* o) { return fCheckBlocks(Rook, p, White, sq("e4"), o); }),
               pairs({{"c2", "e3"}}));
-    p.pinned = bbOf({"c2", "a4"});
-    EXPECT_TRUE(listOf([&](SqPair* o) { return fCheckTargets(p, White, bbOf({"e4"}), o); }).empty());
-    EXPECT_TRUE(listOf([&](SqPair* o) { return fCheckBlocks(Rook, p, White, sqOf("e4"), o); }).empty());
+    p.pinned = squares({"c2", "a4"});
+    EXPECT_TRUE(listOf([&](SqPair* o) { return fCheckTargets(p, White, squares({"e4"}), o); }).empty());
+    EXPECT_TRUE(listOf([&](SqPair* o) { return fCheckBlocks(Rook, p, White, sq("e4"), o); }).empty());
 }
 
 TEST(EvasionLists, AdjacentCheckerHasNothingBetween) {
     const MyPos p = build({{"e1", White, King}, {"e8", Black, King}, {"e2", Black, Rook}, {"d3", White, Pawn},
                            {"a2", White, Rook}});
-    EXPECT_EQ(squaresBetween(Rook, sqOf("e1"), sqOf("e2")), 0u);
-    EXPECT_TRUE(listOf([&](SqPair* o) { return fCheckBlocks(Rook, p, White, sqOf("e2"), o); }).empty());
-    EXPECT_EQ(listOf([&](SqPair* o) { return fCheckTargets(p, White, bbOf({"e2"}), o); }), pairs({{"a2", "e2"}}));
+    EXPECT_EQ(squaresBetween(Rook, sq("e1"), sq("e2")), 0u);
+    EXPECT_TRUE(listOf([&](SqPair* o) { return fCheckBlocks(Rook, p, White, sq("e2"), o); }).empty());
+    EXPECT_EQ(listOf([&](SqPair* o) { return fCheckTargets(p, White, squares({"e2"}), o); }), pairs({{"a2", "e2"}}));
 }
 
 TEST(EvasionLists, BlackSideReadsItsPiecesFromTheBlackPlane) {
     const MyPos p = build({{"e1", White, King}, {"e8", Black, King}, {"e4", White, Rook}, {"d7", Black, Pawn},
                            {"f5", Black, Pawn}, {"c6", Black, Knight}},
                           sideToMoveBit);
-    EXPECT_EQ(listOf([&](SqPair* o) { return fCheckTargets(p, Black, bbOf({"e4"}), o); }),
+    EXPECT_EQ(listOf([&](SqPair* o) { return fCheckTargets(p, Black, squares({"e4"}), o); }),
               pairs({{"f5", "e4"}}));
-    EXPECT_EQ(listOf([&](SqPair* o) { return fCheckBlocks(Rook, p, Black, sqOf("e4"), o); }),
+    EXPECT_EQ(listOf([&](SqPair* o) { return fCheckBlocks(Rook, p, Black, sq("e4"), o); }),
               pairs({{"c6", "e5"}, {"c6", "e7"}}));
 }
 
 TEST(EvasionLists, EvasionErrorsCarryTheirTexts) {
-    EXPECT_EQ(errorOf([] { genMoveFCheckErr(); }), "genMoveFCheck");
-    EXPECT_EQ(errorOf([] { genMoveFCheckCaseErr(); }),
+    EXPECT_EQ(fatalErrorOf([] { genMoveFCheckErr(); }), "genMoveFCheck");
+    EXPECT_EQ(fatalErrorOf([] { genMoveFCheckCaseErr(); }),
               "Moves\\Board:(385,22)-(390,63): Non-exhaustive patterns in case\n");
 }
 

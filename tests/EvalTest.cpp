@@ -10,22 +10,15 @@
 #include "Moves/Fen.h"
 #include "Moves/Moves.h"
 
-namespace {
+#include "TestSupport.h"
 
-MyPos position(const char* fen) {
-    initTables();
-    MyPos p = fenToPositionOrFail(fen);
-    refreshPosition(p);
-    return p;
-}
+namespace {
 
 std::vector<int32_t> feats(const EvalFeatures& f, int first, int n) {
     return std::vector<int32_t>(f.begin() + first, f.begin() + first + n);
 }
 
 const EvalState& dflt() { return defaultEvalState(); }
-
-constexpr const char* startFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 TEST(EvalState, DefaultsHaveTheBuiltInValuesAndWeights) {
     const std::vector<double> values{1, 50, -15, 1, -15, 1, -4, 1, -12, 3, 11, 8, 9, 3, 9, 10, 55, 95, 162, 374};
@@ -152,14 +145,14 @@ TEST(EvalItems, GiveTheWorkedFeaturesOfConcretePositions) {
         {"side by side on one rank", "4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1", 15, {0, -1, 1, 0, 0}},
     };
     for (const Case& c : cases) {
-        const MyPos p = position(c.fen);
+        const MyPos p = positionOf(c.fen);
         const EvalResult r = allItemFeatures(p, dflt());
         EXPECT_EQ(feats(r.feats, c.first, static_cast<int>(c.want.size())), c.want) << c.what;
     }
 }
 
 TEST(EvalItems, PawnlessCorrectionUsesMinusFivePawns) {
-    const MyPos p = position("r3k3/8/8/8/8/8/8/R3K2R w - - 0 1");
+    const MyPos p = positionOf("r3k3/8/8/8/8/8/8/R3K2R w - - 0 1");
     int32_t out[1];
     nrCorrectionFeats(p, out);
     EXPECT_EQ(out[0], 60);
@@ -168,7 +161,7 @@ TEST(EvalItems, PawnlessCorrectionUsesMinusFivePawns) {
 TEST(EvalItems, MobilityCountsEnemyPiecesUnlessAnEnemyPawnCoversThem) {
     // The c3 knight reaches a2, a4, b1, b5 (the black bishop), d1, d5 (the pawn, which no pawn covers) and e2, but
     // not e4, which the d5 pawn attacks. The b5 bishop reaches nine squares.
-    const MyPos p = position("k7/8/8/1b1p4/8/2N5/8/K7 w - - 0 1");
+    const MyPos p = positionOf("k7/8/8/1b1p4/8/2N5/8/K7 w - - 0 1");
     int32_t out[4];
     mobilityFeats(p, out);
     EXPECT_EQ(std::vector<int32_t>(out, out + 4), (std::vector<int32_t>{7, -9, 0, 0}));
@@ -190,7 +183,7 @@ TEST(EvalPosition, ScoresOpeningPositionsFromTheSideToMove) {
          {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 4, 0, 4, 3, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
-        const MyPos p = position(c.fen);
+        const MyPos p = positionOf(c.fen);
         const EvalResult r = evalPosition(p, sideToMove(p), dflt());
         EXPECT_EQ(r.score, c.score) << c.fen;
         EXPECT_EQ(std::vector<int32_t>(r.feats.begin(), r.feats.end()), c.feats) << c.fen;
@@ -219,7 +212,7 @@ TEST(EvalPosition, AppliesTheEndgameRulesWithoutPawns) {
         {"rook, bishop and knight drive to a corner", "k7/8/2K5/8/8/8/8/2B3NR w - - 0 1", 1396},
     };
     for (const Case& c : cases) {
-        const MyPos p = position(c.fen);
+        const MyPos p = positionOf(c.fen);
         for (Color side : {White, Black}) {
             const EvalResult r = evalPosition(p, side, dflt());
             EXPECT_EQ(r.score, side == White ? c.whiteScore : -c.whiteScore) << c.what;
@@ -229,7 +222,7 @@ TEST(EvalPosition, AppliesTheEndgameRulesWithoutPawns) {
 }
 
 TEST(EvalPosition, PawnlessWithoutBareKingScoresTheItemsButReportsNoFeatures) {
-    const MyPos p = position("4kb2/8/8/8/8/8/8/R3K3 w - - 0 1");
+    const MyPos p = positionOf("4kb2/8/8/8/8/8/8/R3K3 w - - 0 1");
     const EvalResult items = allItemFeatures(p, dflt());
     const EvalResult r = evalPosition(p, White, dflt());
     EXPECT_EQ(r.score, finishScore(items.score, White));
@@ -239,14 +232,14 @@ TEST(EvalPosition, PawnlessWithoutBareKingScoresTheItemsButReportsNoFeatures) {
 
 TEST(EvalPosition, SideWithoutPawnsAndMatingMaterialCannotBeAhead) {
     // A lone knight against one pawn: the sum favours the knight's side, which cannot win.
-    const MyPos knightUp = position("6k1/7p/8/8/8/5N2/8/6K1 w - - 0 1");
+    const MyPos knightUp = positionOf("6k1/7p/8/8/8/5N2/8/6K1 w - - 0 1");
     ASSERT_GT(allItemFeatures(knightUp, dflt()).score, 0);
     const EvalResult r = evalPosition(knightUp, White, dflt());
     EXPECT_EQ(r.score, 0);
     EXPECT_EQ(r.feats, EvalFeatures{});
 
     // Against five pawns the knight's side is behind: the ordinary score with the real features.
-    const MyPos knightDown = position("6k1/ppppp3/8/8/8/5N2/8/6K1 w - - 0 1");
+    const MyPos knightDown = positionOf("6k1/ppppp3/8/8/8/5N2/8/6K1 w - - 0 1");
     const EvalResult items = allItemFeatures(knightDown, dflt());
     ASSERT_LE(items.score, 0);
     const EvalResult d = evalPosition(knightDown, Black, dflt());
@@ -254,12 +247,12 @@ TEST(EvalPosition, SideWithoutPawnsAndMatingMaterialCannotBeAhead) {
     EXPECT_EQ(d.feats, items.feats);
 
     // Colours exchanged: Black's lone knight against a pawn, a negative sum.
-    const MyPos blackKnight = position("6k1/8/5n2/8/8/8/7P/6K1 b - - 0 1");
+    const MyPos blackKnight = positionOf("6k1/8/5n2/8/8/8/7P/6K1 b - - 0 1");
     ASSERT_LT(allItemFeatures(blackKnight, dflt()).score, 0);
     EXPECT_EQ(evalPosition(blackKnight, Black, dflt()).score, 0);
 
     // Knight and rook can mate: the sum stands.
-    const MyPos rookToo = position("6k1/7p/8/8/8/5N2/8/R5K1 w - - 0 1");
+    const MyPos rookToo = positionOf("6k1/7p/8/8/8/5N2/8/R5K1 w - - 0 1");
     const EvalResult k = allItemFeatures(rookToo, dflt());
     EXPECT_EQ(evalPosition(rookToo, White, dflt()).score, finishScore(k.score, White));
 }
@@ -278,7 +271,7 @@ TEST(EvalPosition, SideWithoutPawnsKeepsItsLeadOnlyWithMatingMaterial) {
         {"one bishop", "6k1/7p/8/8/8/8/8/5BK1 w - - 0 1", false},
     };
     for (const Case& c : cases) {
-        const MyPos p = position(c.fen);
+        const MyPos p = positionOf(c.fen);
         const EvalResult items = allItemFeatures(p, dflt());
         ASSERT_GT(items.score, 0) << c.what;
         const EvalResult r = evalPosition(p, White, dflt());
@@ -288,7 +281,7 @@ TEST(EvalPosition, SideWithoutPawnsKeepsItsLeadOnlyWithMatingMaterial) {
 }
 
 TEST(EvalPosition, ThreeMinorPiecesAgainstABareKingScoreTheItemsWithoutFeatures) {
-    const MyPos p = position("4k3/8/8/8/8/8/8/1NB1KB2 w - - 0 1");
+    const MyPos p = positionOf("4k3/8/8/8/8/8/8/1NB1KB2 w - - 0 1");
     const EvalResult items = allItemFeatures(p, dflt());
     const EvalResult r = evalPosition(p, Black, dflt());
     EXPECT_EQ(r.score, finishScore(items.score, Black));
@@ -297,7 +290,7 @@ TEST(EvalPosition, ThreeMinorPiecesAgainstABareKingScoreTheItemsWithoutFeatures)
 
 TEST(EvalPosition, WeightsComeFromTheEvaluationState) {
     // Doubling the centre weight adds 3 x 9 to the 1. e4 sum: 82 + 27 = 109, rounded to 108.
-    const MyPos p = position("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+    const MyPos p = positionOf("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
     const std::vector<std::pair<std::string, double>> pairs{{"centerAttacs", 18}};
     EXPECT_EQ(evalPosition(p, White, makeEvalState(pairs)).score, 108);
 }

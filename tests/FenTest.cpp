@@ -9,9 +9,9 @@
 #include "Moves/Fen.h"
 #include "Struct/Struct.h"
 
-namespace {
+#include "TestSupport.h"
 
-const char* const startText = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+namespace {
 
 MyPos read(const std::string& fen) {
     FenResult r = fenToPosition(fen);
@@ -24,7 +24,7 @@ std::string errorOf(const std::string& fen) { return fenToPosition(fen).error; }
 }  // namespace
 
 TEST(Fen, ReadsTheStartPositionIntoThePackedBoard) {
-    const MyPos p = read(startText);
+    const MyPos p = read(startFen);
     EXPECT_EQ(p.basicPos.bpblack, 0xFFFF000000000000ULL);
     EXPECT_EQ(p.basicPos.bpslide, 0xAD000000000000ADULL);
     EXPECT_EQ(p.basicPos.bpkkrq, 0xDB000000000000DBULL);
@@ -42,7 +42,7 @@ TEST(Fen, ReadsTheStartPositionIntoThePackedBoard) {
 }
 
 TEST(Fen, LeavesEveryDerivedFieldAsInTheEmptyPosition) {
-    MyPos p = read(startText);
+    MyPos p = read(startFen);
     EXPECT_EQ(p.white, 0u);
     EXPECT_EQ(p.occup, 0u);
     EXPECT_EQ(p.whAttacs, 0u);
@@ -54,11 +54,11 @@ TEST(Fen, LeavesEveryDerivedFieldAsInTheEmptyPosition) {
 
 TEST(Fen, StartPositionIsTheStartTextWithItsTrailingSlash) {
     EXPECT_EQ(startPosition(), read("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/ w KQkq - 0 1"));
-    EXPECT_EQ(startPosition(), read(startText));
+    EXPECT_EQ(startPosition(), read(startFen));
 }
 
 TEST(Fen, ReadsTheSamePositionDespiteHarmlessVariations) {
-    const MyPos start = read(startText);
+    const MyPos start = read(startFen);
     const char* const variants[] = {
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/pppppppp w KQkq - 0 1",  // a ninth rank is never read
         "rnbqkbnrxppppppppZ8.8/8/8-PPPPPPPP/RNBQKBNR w KQkq - 0 1",           // any non-piece sign ends a rank
@@ -207,7 +207,7 @@ TEST(Fen, ReportsTheSideBeforeTheClock) {
 }
 
 TEST(Fen, FenToPositionOrFailThrowsTheErrorText) {
-    EXPECT_EQ(fenToPositionOrFail(startText), read(startText));
+    EXPECT_EQ(fenToPositionOrFail(startFen), read(startFen));
     try {
         fenToPositionOrFail("4k3/8/8/8/8/8/8/4K3 x - - 0 1");
         FAIL() << "no error";

@@ -11,36 +11,9 @@
 #include "Moves/Moves.h"
 #include "Search/History.h"
 
+#include "TestSupport.h"
+
 namespace {
-
-struct RecordingCtx : CtxMon {
-    std::vector<SearchMsg> msgs;
-    int32_t clock = 0;
-    void ctxReport(const SearchMsg& m) override { msgs.push_back(m); }
-    int32_t ctxElapsed() override { return clock; }
-};
-
-MyPos positionOf(const std::string& fen) {
-    initTables();
-    MyPos p = fenToPositionOrFail(fen);
-    refreshPosition(p);
-    return p;
-}
-
-MyState stateOf(const std::string& fen) {
-    MyState s;
-    s.posStack.push_back(positionOf(fen));
-    s.history = historyNew();
-    s.mstats = Stats{0, 0};
-    s.evalState = defaultEvalState();
-    return s;
-}
-
-Move mv(const char* text) {
-    const int from = (text[0] - 'a') + 8 * (text[1] - '1');
-    const int to = (text[2] - 'a') + 8 * (text[3] - '1');
-    return makeMove(from, to);
-}
 
 std::vector<Move> concat(const MoveList& a, const MoveList& b) {
     std::vector<Move> v(a.begin(), a.end());
@@ -53,8 +26,6 @@ bool contains(const MoveList& l, Move m) {
         if (x == m) return true;
     return false;
 }
-
-const char* const startFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 }  // namespace
 

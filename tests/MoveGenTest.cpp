@@ -13,28 +13,14 @@
 #include "Moves/MoveGen.h"
 #include "Moves/Moves.h"
 
+#include "TestSupport.h"
+
 namespace {
 
 struct Tables {
     Tables() { initTables(); }
 };
 const Tables tables;
-
-MyPos pos(const std::string& fen) {
-    MyPos p = fenToPositionOrFail(fen);
-    refreshPosition(p);
-    return p;
-}
-
-constexpr int sq(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
-
-uint64_t squares(std::initializer_list<const char*> names) {
-    uint64_t b = 0;
-    for (const char* n : names) b |= uint64_t{1} << sq(n);
-    return b;
-}
-
-std::string squareName(int s) { return {static_cast<char>('a' + s % 8), static_cast<char>('1' + s / 8)}; }
 
 // Pairs as text, "e2e4 g1f3", so that a wrong order shows at a glance.
 std::string text(const SqPair* b, const SqPair* e) {
@@ -53,7 +39,7 @@ std::string gen(PairGen g, const MyPos& p, Color c) {
     return text(buf, g(p, c, buf));
 }
 
-std::string gen(PairGen g, const std::string& fen, Color c) { return gen(g, pos(fen), c); }
+std::string gen(PairGen g, const std::string& fen, Color c) { return gen(g, positionOf(fen), c); }
 
 PinDirs pinList(std::initializer_list<PinDir> entries) {
     PinDirs d{};
@@ -72,7 +58,6 @@ void runCases(PairGen g, std::initializer_list<GenCase> cases) {
     for (const GenCase& c : cases) EXPECT_EQ(gen(g, c.fen, c.side), c.expected) << c.what << ": " << c.fen;
 }
 
-const char* const startText = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 }  // namespace
 
@@ -81,9 +66,9 @@ const char* const startText = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQk
 
 TEST(QuietMoves, ListKnightsSlidersPushesAndKingInTheirFixedOrder) {
     runCases(genQuietMoves, {
-        {"start, White", startText, White,
+        {"start, White", startFen, White,
          "b1a3 b1c3 g1f3 g1h3 a2a3 b2b3 c2c3 d2d3 e2e3 f2f3 g2g3 h2h3 a2a4 b2b4 c2c4 d2d4 e2e4 f2f4 g2g4 h2h4"},
-        {"start, Black", startText, Black,
+        {"start, Black", startFen, Black,
          "b8a6 b8c6 g8f6 g8h6 a7a6 b7b6 c7c6 d7d6 e7e6 f7f6 g7g6 h7h6 a7a5 b7b5 c7c5 d7d5 e7e5 f7f5 g7g5 h7h5"},
         {"pawn on the seventh rank pushes only by promotion", "4k3/P7/8/8/8/8/8/4K3 w - - 0 1", White,
          "e1d1 e1f1 e1d2 e1e2 e1f2"},
@@ -106,7 +91,7 @@ TEST(QuietMoves, ListKnightsSlidersPushesAndKingInTheirFixedOrder) {
 }
 
 TEST(QuietMoves, LeaveOutEveryPieceMarkedAsPinned) {
-    MyPos p = pos("4r2k/8/8/8/8/8/4N3/4K3 w - - 0 1");
+    MyPos p = positionOf("4r2k/8/8/8/8/8/4N3/4K3 w - - 0 1");
     p.pinned = squares({"e2"});
     EXPECT_EQ(gen(genQuietMoves, p, White), "e1d1 e1f1 e1d2 e1f2");
 }
@@ -116,7 +101,7 @@ TEST(QuietMoves, LeaveOutEveryPieceMarkedAsPinned) {
 
 TEST(Captures, ComeMostValuableVictimFirstThenLeastValuableAttacker) {
     runCases(genCaptMoves, {
-        {"start position", startText, White, ""},
+        {"start position", startFen, White, ""},
         {"pawn takes before knight", "4k3/8/8/3p4/4P3/2N5/8/4K3 w - - 0 1", White, "e4d5 c3d5"},
         {"rook before bishop, whatever the squares", "4k3/8/8/3r4/b7/2N5/8/4K3 w - - 0 1", White, "c3d5 c3a4"},
         {"knights before bishops of equal value", "4k3/8/8/3p4/5N2/1B6/8/4K3 w - - 0 1", White, "f4d5 b3d5"},
@@ -131,14 +116,14 @@ TEST(Captures, ComeMostValuableVictimFirstThenLeastValuableAttacker) {
 }
 
 TEST(Captures, LeaveOutAPinnedPieceEvenAgainstItsPinner) {
-    MyPos p = pos("4r2k/8/8/8/8/8/3nR3/4K3 w - - 0 1");
+    MyPos p = positionOf("4r2k/8/8/8/8/8/3nR3/4K3 w - - 0 1");
     p.pinned = squares({"e2"});
     EXPECT_EQ(gen(genCaptMoves, p, White), "e1d2");
 }
 
 TEST(Captures, FailOnAPairWithoutAVictim) {
     // Only an en-passant square could give one; no position of the engine carries such a bit.
-    MyPos p = pos("4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1");
+    MyPos p = positionOf("4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1");
     p.basicPos.bpepcas |= squares({"d6"});
     SqPair buf[maxPairs];
     try {
@@ -154,7 +139,7 @@ TEST(Captures, FailOnAPairWithoutAVictim) {
 
 TEST(Promotions, ListCapturesOriginByOriginThenPushes) {
     runCases(genPromoMoves, {
-        {"no pawn ready", startText, White, ""},
+        {"no pawn ready", startFen, White, ""},
         {"capture before push", "1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", White, "a7b8 a7a8"},
         {"two pawns", "n1n1kn1n/1P4P1/8/8/8/8/8/4K3 w - - 0 1", White, "b7a8 b7c8 g7f8 g7h8 b7b8 g7g8"},
         {"no capture across the board's edge", "r5n1/7P/8/8/8/8/8/k3K3 w - - 0 1", White, "h7g8 h7h8"},
@@ -165,7 +150,7 @@ TEST(Promotions, ListCapturesOriginByOriginThenPushes) {
 }
 
 TEST(Promotions, LeaveOutAPawnMarkedAsPinned) {
-    MyPos p = pos("6b1/5P2/8/3K4/8/8/8/7k w - - 0 1");
+    MyPos p = positionOf("6b1/5P2/8/3K4/8/8/8/7k w - - 0 1");
     EXPECT_EQ(gen(genPromoMoves, p, White), "f7g8 f7f8");
     p.pinned = squares({"f7"});
     EXPECT_EQ(gen(genPromoMoves, p, White), "");
@@ -202,11 +187,11 @@ TEST(Castling, NeedsRightsEmptySquaresAndNoAttackOnTheKingsPath) {
         {"g1 occupied by an enemy", "4k3/8/8/8/8/8/8/R3K1nR w KQ - 0 1", White, {castleWhiteLong}},
         {"no rights", "r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1", White, {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(castles(pos(c.fen), c.side), c.expected) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(castles(positionOf(c.fen), c.side), c.expected) << c.what;
 }
 
 TEST(Castling, TrustsTheRightsBitsAndNeedsTheKingsBit) {
-    MyPos p = pos("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    MyPos p = positionOf("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
     p.basicPos.bpepcas |= 0x91;  // rights without rooks: the bits are taken as proof
     EXPECT_EQ(castles(p, White), (std::vector<Move>{castleWhiteShort, castleWhiteLong}));
     p.basicPos.bpepcas &= ~uint64_t{0x10};
@@ -217,16 +202,16 @@ TEST(Castling, TrustsTheRightsBitsAndNeedsTheKingsBit) {
 // In-check tests and checkers
 
 TEST(InCheck, ReadsTheCheckBoardForEitherColour) {
-    const MyPos start = pos(startText);
+    const MyPos start = positionOf(startFen);
     EXPECT_FALSE(sideInCheck(start, White));
     EXPECT_FALSE(sideInCheck(start, Black));
     EXPECT_FALSE(inCheck(start));
 
-    const MyPos blackChecked = pos("4k3/8/8/8/8/8/8/4RK2 w - - 0 1");
+    const MyPos blackChecked = positionOf("4k3/8/8/8/8/8/8/4RK2 w - - 0 1");
     EXPECT_FALSE(sideInCheck(blackChecked, White));
     EXPECT_TRUE(sideInCheck(blackChecked, Black));
     EXPECT_FALSE(inCheck(blackChecked));  // White to move; only the black king stands attacked
-    EXPECT_TRUE(inCheck(pos("4k3/8/8/8/8/8/8/4RK2 b - - 0 1")));
+    EXPECT_TRUE(inCheck(positionOf("4k3/8/8/8/8/8/8/4RK2 b - - 0 1")));
 }
 
 TEST(Checkers, NameEveryPieceThatChecksInTheirKindOrder) {
@@ -248,7 +233,7 @@ TEST(Checkers, NameEveryPieceThatChecksInTheirKindOrder) {
         {"the other king is never a checker", "8/8/8/8/8/8/4k3/4K3 w - - 0 1", {}},
     };
     for (const Case& c : cases) {
-        const MyPos p = pos(c.fen);
+        const MyPos p = positionOf(c.fen);
         CheckerKind buf[maxCheckers];
         EXPECT_EQ(std::vector<CheckerKind>(buf, findCheckers(p, White, buf)), c.expected) << c.what;
     }
@@ -279,13 +264,13 @@ TEST(Evasions, ListCapturesKingMovesThenBlocks) {
 }
 
 TEST(Evasions, LeaveOutPinnedPieces) {
-    MyPos p = pos("7k/3R4/8/5Q2/1N6/3n4/2P1P3/4K3 w - - 0 1");
+    MyPos p = positionOf("7k/3R4/8/5Q2/1N6/3n4/2P1P3/4K3 w - - 0 1");
     p.pinned = squares({"c2", "b4"});
     EXPECT_EQ(gen(genMoveFCheck, p, White), "e2d3 d7d3 f5d3 e1d1 e1f1 e1d2");
 }
 
 TEST(Evasions, FailWhenNoPieceGivesCheck) {
-    const MyPos p = pos(startText);
+    const MyPos p = positionOf(startFen);
     SqPair buf[maxPairs];
     try {
         genMoveFCheck(p, White, buf);
@@ -305,32 +290,32 @@ TEST(SideCanMove, TellsMateAndStalemateFromPositionsWithMoves) {
         bool expected;
     };
     const Case cases[] = {
-        {"start", startText, true},
+        {"start", startFen, true},
         {"checkmate", "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", false},
         {"stalemate", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", false},
         {"in check with an evasion", "4r2k/8/8/8/4K3/8/8/8 w - - 0 1", true},
         {"boxed king, blocked pawns, a rook", "k7/8/8/8/8/6pp/6PP/r5RK w - - 0 1", true},
     };
     for (const Case& c : cases) {
-        const MyPos p = pos(c.fen);
+        const MyPos p = positionOf(c.fen);
         EXPECT_EQ(sideCanMove(p, sideToMove(p)), c.expected) << c.what;
     }
 }
 
 TEST(SideCanMove, CountsPinnedPiecesAsImmobileButTheirPawnPushes) {
-    MyPos boxed = pos("k7/8/8/8/8/6pp/6PP/r5RK w - - 0 1");
+    MyPos boxed = positionOf("k7/8/8/8/8/6pp/6PP/r5RK w - - 0 1");
     boxed.pinned = squares({"g1", "g2", "h2"});
     EXPECT_FALSE(sideCanMove(boxed, White));  // the rook's moves along its pin and the pawns' captures do not count
 
-    MyPos capture = pos("k7/8/8/8/8/6pp/6PP/r5RK w - - 0 1");
+    MyPos capture = positionOf("k7/8/8/8/8/6pp/6PP/r5RK w - - 0 1");
     capture.pinned = squares({"g1"});
     EXPECT_TRUE(sideCanMove(capture, White));  // the free pawns' captures count
 
-    MyPos push = pos("k7/8/8/8/8/6p1/6PP/r5RK w - - 0 1");
+    MyPos push = positionOf("k7/8/8/8/8/6p1/6PP/r5RK w - - 0 1");
     push.pinned = squares({"g1", "g2", "h2"});
     EXPECT_TRUE(sideCanMove(push, White));  // h2-h3 of a pinned pawn counts
 
-    MyPos enPassant = pos("k7/8/4p3/4P3/8/6pp/6PP/r5RK w - - 0 1");
+    MyPos enPassant = positionOf("k7/8/4p3/4P3/8/6pp/6PP/r5RK w - - 0 1");
     enPassant.pinned = squares({"g1", "g2", "h2"});
     EXPECT_FALSE(sideCanMove(enPassant, White));
     enPassant.basicPos.bpepcas |= squares({"d6"});
@@ -394,7 +379,7 @@ TEST(QuietChecks, ListQueensRooksBishopsKnightsOntoCheckSquares) {
         {"Black", "1r5k/8/q2b1n2/8/3P4/4K3/8/8 b - - 0 1", Black, "a6e2 a6a3 a6d3 b8b3 b8e8 d6f4 f6g4 f6d5"},
         {"White there has only king and pawn", "1r5k/8/q2b1n2/8/3P4/4K3/8/8 b - - 0 1", White, ""},
     });
-    MyPos p = pos("8/8/4k3/3p4/8/Q2B1N2/8/1R5K w - - 0 1");
+    MyPos p = positionOf("8/8/4k3/3p4/8/Q2B1N2/8/1R5K w - - 0 1");
     p.pinned = squares({"f3"});
     EXPECT_EQ(gen(genQuietChecks, p, White), "a3a6 a3d6 a3e7 b1e1 b1b6 d3f5");
 }
@@ -411,7 +396,7 @@ struct PinCase {
 
 void runPinCases(PairGen g, std::initializer_list<PinCase> cases) {
     for (const PinCase& c : cases) {
-        MyPos p = pos(c.fen);
+        MyPos p = positionOf(c.fen);
         p.pinned = c.pinned;
         (c.colour == White ? p.bpindirs : p.wpindirs) = pinList(c.opponentPins);
         EXPECT_EQ(gen(g, p, c.colour), c.expected) << c.what;
@@ -420,7 +405,7 @@ void runPinCases(PairGen g, std::initializer_list<PinCase> cases) {
 }  // namespace
 
 TEST(PinnedCaptures, TakeOnlyThePinner) {
-    EXPECT_EQ(gen(genPinnedCaptMoves, startText, White), "");
+    EXPECT_EQ(gen(genPinnedCaptMoves, startFen, White), "");
     runPinCases(genPinnedCaptMoves, {
         {"bishop takes its pinner", "7k/8/8/8/1b6/8/3B4/4K3 w - - 0 1", White, squares({"d2"}),
          {{sq("b4"), squares({"d2", "c3", "b4"})}}, "d2b4"},
@@ -445,14 +430,14 @@ TEST(PinnedCaptures, TakeOnlyThePinner) {
 }
 
 TEST(PinnedCaptures, FailWhenThePinListMissesAPinnedPiece) {
-    MyPos p = pos("7k/8/8/8/1b6/8/3B4/4K3 w - - 0 1");
+    MyPos p = positionOf("7k/8/8/8/1b6/8/3B4/4K3 w - - 0 1");
     p.pinned = squares({"d2"});
     SqPair buf[maxPairs];
     EXPECT_THROW(genPinnedCaptMoves(p, White, buf), EngineError);
 }
 
 TEST(PinnedQuietMoves, StayOnThePinLine) {
-    EXPECT_EQ(gen(genPinnedQuietMoves, startText, Black), "");
+    EXPECT_EQ(gen(genPinnedQuietMoves, startFen, Black), "");
     const uint64_t eFile = squares({"e1", "e2", "e3", "e4", "e5", "e6", "e7", "e8"});
     runPinCases(genPinnedQuietMoves, {
         {"pawn pinned along its file", "4r2k/8/8/8/8/8/4P3/4K3 w - - 0 1", White, squares({"e2"}),
@@ -471,7 +456,7 @@ TEST(PinnedQuietMoves, StayOnThePinLine) {
 }
 
 TEST(PinnedQuietMoves, FailWhenThePinListMissesAPinnedPiece) {
-    MyPos p = pos("7k/8/8/8/8/8/8/r2R2K1 w - - 0 1");
+    MyPos p = positionOf("7k/8/8/8/8/8/8/r2R2K1 w - - 0 1");
     p.pinned = squares({"d1"});
     SqPair buf[maxPairs];
     try {
@@ -494,11 +479,11 @@ TEST(OriginSquareTest, AcceptsOnlyOrdinaryMovesOfTheSideToMove) {
     const char* const pawnE2 = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";
     const char* const pawnE4 = "4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1";
     const Case cases[] = {
-        {startText, makeMove(sq("e3"), sq("e4")), false},                  // empty origin
-        {startText, makeMove(sq("e7"), sq("e5")), false},                  // the other side's man
+        {startFen, makeMove(sq("e3"), sq("e4")), false},                  // empty origin
+        {startFen, makeMove(sq("e7"), sq("e5")), false},                  // the other side's man
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1", makeMove(sq("e7"), sq("e5")), true},
-        {startText, makeMove(sq("d1"), sq("d2")), false},                  // own man on the destination
-        {startText, makeMove(sq("e2"), sq("e2")), false},
+        {startFen, makeMove(sq("d1"), sq("d2")), false},                  // own man on the destination
+        {startFen, makeMove(sq("e2"), sq("e2")), false},
         {pawnE2, makeMove(sq("e2"), sq("e3")), true},
         {pawnE2, makeMove(sq("e2"), sq("e4")), true},
         {"4k3/8/8/8/8/4n3/4P3/4K3 w - - 0 1", makeMove(sq("e2"), sq("e3")), false},
@@ -514,7 +499,7 @@ TEST(OriginSquareTest, AcceptsOnlyOrdinaryMovesOfTheSideToMove) {
         {"4k3/8/8/8/8/8/8/3QK3 w - - 0 1", makeMove(sq("d1"), sq("h5")), true},
         {"4k3/8/8/8/8/8/8/3QK3 w - - 0 1", makeMove(sq("d1"), sq("a1")), true},
         {"4k3/8/8/8/8/8/8/3QK3 w - - 0 1", makeMove(sq("d1"), sq("c3")), false},
-        {startText, makeMove(sq("b1"), sq("c3")), true},                   // a knight jumps
+        {startFen, makeMove(sq("b1"), sq("c3")), true},                   // a knight jumps
         {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", castleWhiteShort, false},
         {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", makeMove(sq("e1"), sq("f1")), true},
         {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", makePromoMove(Queen, sq("a7"), sq("a8")), true},
@@ -524,5 +509,5 @@ TEST(OriginSquareTest, AcceptsOnlyOrdinaryMovesOfTheSideToMove) {
         {"4k3/8/8/8/8/8/4p3/K7 b - - 0 1", makeMove(sq("e2"), sq("e3")), false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(originSquareTest(pos(c.fen), c.move), c.expected) << c.fen << " " << showMove(c.move);
+        EXPECT_EQ(originSquareTest(positionOf(c.fen), c.move), c.expected) << c.fen << " " << showMove(c.move);
 }

@@ -5,24 +5,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "TestSupport.h"
+
 namespace {
-
-uint64_t squares(std::initializer_list<int> ss) {
-    uint64_t b = 0;
-    for (int s : ss) b |= bit(s);
-    return b;
-}
-
-// Deterministic random occupancies.
-struct SplitMix64 {
-    uint64_t state;
-    uint64_t next() {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-};
 
 // Independent reference: step square by square while the file moves by at most one.
 uint64_t referenceAttacks(int sq, uint64_t occ, const int (&dirs)[4]) {

@@ -23,6 +23,8 @@
 #include "Moves/Moves.h"
 #include "tools/PerftCount.h"
 
+#include "TestSupport.h"
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -203,8 +205,7 @@ const Tables tables;
 
 uint64_t enginePerft(const std::string& fen, int depth) {
     std::vector<MyPos> stack(static_cast<std::size_t>(depth) + 1);
-    stack[0] = fenToPositionOrFail(fen);
-    refreshPosition(stack[0]);
+    stack[0] = positionOf(fen);
     PerftStats stats;
     perftCount(stack.data(), depth, stats);
     return stats.leaves;
@@ -217,7 +218,6 @@ struct PerftCase {
     uint64_t expected;
 };
 
-const char* const startFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 // Castling on both wings, with en-passant and under-promotion chances the engine leaves out.
 const char* const middlegameFen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
 // Pins along ranks and diagonals, and checks from pawns.

@@ -14,13 +14,9 @@
 #include "Search/Root.h"
 #include "Search/SearchTypes.h"
 
-namespace {
+#include "TestSupport.h"
 
-Move mv(const char* text) {
-    const int from = (text[0] - 'a') + 8 * (text[1] - '1');
-    const int to = (text[2] - 'a') + 8 * (text[3] - '1');
-    return makeMove(from, to);
-}
+namespace {
 
 // ---------------------------------------------------------------------------------------------
 // A scripted game tree behind the node interface: every node has a static score, a move list and
@@ -343,22 +339,6 @@ TEST(RootSearch, ReducedDepthOfLateRootMoves) {
 
 namespace {
 
-struct SilentCtx : CtxMon {
-    void ctxReport(const SearchMsg&) override {}
-    int32_t ctxElapsed() override { return 0; }
-};
-
-MyState stateOf(const std::string& fen) {
-    initTables();
-    MyPos p = fenToPositionOrFail(fen);
-    refreshPosition(p);
-    MyState s;
-    s.posStack.push_back(p);
-    s.history = historyNew();
-    s.mstats = Stats{0, 0};
-    s.evalState = defaultEvalState();
-    return s;
-}
 
 // Iterative deepening as the runner does it, from depth 1 to depth.
 SearchResult deepen(MyState& s, int32_t depth) {

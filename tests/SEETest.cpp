@@ -9,23 +9,9 @@
 #include "Moves/Moves.h"
 #include "Moves/SEE.h"
 
+#include "TestSupport.h"
+
 namespace {
-
-MyPos position(const char* fen) {
-    initTables();
-    MyPos p = fenToPositionOrFail(fen);
-    refreshPosition(p);
-    return p;
-}
-
-// Square number of algebraic text such as "e4".
-int sq(const char* s) { return (s[1] - '1') * 8 + (s[0] - 'a'); }
-
-uint64_t squares(std::initializer_list<const char*> names) {
-    uint64_t b = 0;
-    for (const char* n : names) b |= bit(sq(n));
-    return b;
-}
 
 struct Keyed {
     int32_t key;
@@ -38,43 +24,41 @@ std::ostream& operator<<(std::ostream& os, const Keyed& k) {
     return os << "(" << k.key << ", " << k.from << k.to << ")";
 }
 
-std::string name(int s) { return std::string{static_cast<char>('a' + s % 8), static_cast<char>('1' + s / 8)}; }
-
 std::vector<Keyed> listOf(const std::array<KeyedCapture, maxSeeCaptures>& list, int n) {
     std::vector<Keyed> r;
-    for (int i = 0; i < n; ++i) r.push_back({list[i].key, name(list[i].from), name(list[i].to)});
+    for (int i = 0; i < n; ++i) r.push_back({list[i].key, squareName(list[i].from), squareName(list[i].to)});
     return r;
 }
 
 TEST(SquareAttackers, SeesThroughRemovedPiecesOnly) {
-    const MyPos rooks = position("7k/8/8/8/8/8/R7/R6K w - - 0 1");
+    const MyPos rooks = positionOf("7k/8/8/8/8/8/R7/R6K w - - 0 1");
     EXPECT_EQ(squareAttackers(rooks, sq("a8"), 0), squares({"a2"}));
     EXPECT_EQ(squareAttackers(rooks, sq("a8"), squares({"a2"})), squares({"a1"}));
 
-    const MyPos battery = position("7k/8/8/8/8/8/1B6/Q6K w - - 0 1");
+    const MyPos battery = positionOf("7k/8/8/8/8/8/1B6/Q6K w - - 0 1");
     EXPECT_EQ(squareAttackers(battery, sq("e5"), 0), squares({"b2"}));
     EXPECT_EQ(squareAttackers(battery, sq("e5"), squares({"b2"})), squares({"a1"}));
 
-    const MyPos pawnScreen = position("7k/8/8/8/8/2P5/1B6/7K w - - 0 1");
+    const MyPos pawnScreen = positionOf("7k/8/8/8/8/2P5/1B6/7K w - - 0 1");
     EXPECT_EQ(squareAttackers(pawnScreen, sq("e5"), 0), 0u);
     EXPECT_EQ(squareAttackers(pawnScreen, sq("e5"), squares({"c3"})), squares({"b2"}));
 }
 
 TEST(SquareAttackers, FindsPawnsOfBothColoursOnTheirCaptureDiagonals) {
-    const MyPos p = position("4k3/8/2p1p3/8/2P1P3/8/8/4K3 w - - 0 1");
+    const MyPos p = positionOf("4k3/8/2p1p3/8/2P1P3/8/8/4K3 w - - 0 1");
     EXPECT_EQ(squareAttackers(p, sq("d5"), 0), squares({"c4", "e4", "c6", "e6"}));
-    const MyPos q = position("4k3/8/8/8/3Pp3/8/8/4K3 w - - 0 1");
+    const MyPos q = positionOf("4k3/8/8/8/3Pp3/8/8/4K3 w - - 0 1");
     EXPECT_EQ(squareAttackers(q, sq("d5"), 0), 0u);
 }
 
 TEST(SquareAttackers, CountsKingsButNeverTheTargetOrRemovedPieces) {
-    const MyPos p = position("8/8/8/3k4/3r4/3K4/8/8 w - - 0 1");
+    const MyPos p = positionOf("8/8/8/3k4/3r4/3K4/8/8 w - - 0 1");
     EXPECT_EQ(squareAttackers(p, sq("d4"), 0), squares({"d5", "d3"}));
     EXPECT_EQ(squareAttackers(p, sq("d4"), squares({"d3"})), squares({"d5"}));
 }
 
 TEST(LeastValuableAttacker, PrefersPawnsThenKnightsThenTheLowestSquare) {
-    const MyPos p = position("4k3/8/8/8/3q4/2P5/8/1N2KBN1 w - - 0 1");
+    const MyPos p = positionOf("4k3/8/8/8/3q4/2P5/8/1N2KBN1 w - - 0 1");
     struct Case {
         uint64_t candidates;
         uint64_t bit;
@@ -108,7 +92,7 @@ TEST(CommonAttackSquares, GivesTheSquaresReachedFromBoth) {
 }
 
 TEST(SidePieces, SplitsTheBoardByColour) {
-    const MyPos p = position("4k3/8/8/8/8/8/8/4K2R w - - 0 1");
+    const MyPos p = positionOf("4k3/8/8/8/8/8/8/4K2R w - - 0 1");
     EXPECT_EQ(sidePieces(p, White), std::make_pair(squares({"e1", "h1"}), squares({"e8"})));
     EXPECT_EQ(sidePieces(p, Black), std::make_pair(squares({"e8"}), squares({"e1", "h1"})));
 }
@@ -140,7 +124,7 @@ TEST(RunExchange, PlaysOutTheCapturesOnOneSquare) {
         {"a black bishop behind the capturer comes too late", "4k3/8/8/3n4/8/1B6/b7/4K3 w - - 0 1", "d5", 325},
     };
     for (const Case& c : cases) {
-        const MyPos p = position(c.fen);
+        const MyPos p = positionOf(c.fen);
         const int t = sq(c.target);
         const uint64_t all = squareAttackers(p, t, 0);
         const Attacker first = leastValuableAttacker(p, all & p.white);
@@ -166,7 +150,7 @@ TEST(NonLosingCaptures, ListsTheLeastValuableAttackerOfEveryNonLosingTarget) {
         {"nothing attacked", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", Black, {}},
     };
     for (const Case& c : cases) {
-        const MyPos p = position(c.fen);
+        const MyPos p = positionOf(c.fen);
         std::array<SqPair, 64> buf;
         SqPair* end = nonLosingCaptures(p, c.side, buf.data());
         EXPECT_EQ(std::vector<SqPair>(buf.data(), end), c.want) << c.what;
@@ -207,7 +191,7 @@ TEST(SeeWorker, SortsCapturesIntoGoodAndBadListsBestFirst) {
          {}, {{19900, "e1", "d2"}}},
     };
     for (const Case& c : cases) {
-        const MyPos p = position(c.fen);
+        const MyPos p = positionOf(c.fen);
         SeeLists lists;
         seeWorker(p, c.side, lists);
         EXPECT_EQ(listOf(lists.good, lists.goodCount), c.good) << c.what;
@@ -220,7 +204,7 @@ TEST(SeeWorker, SortsCapturesIntoGoodAndBadListsBestFirst) {
 }
 
 TEST(SeeWorker, FailsOnATargetSquareTheBoardDoesNotHold) {
-    MyPos p = position("k7/8/8/3r4/2P5/8/8/7K w - - 0 1");
+    MyPos p = positionOf("k7/8/8/3r4/2P5/8/8/7K w - - 0 1");
     p.occup &= ~bit(sq("d5"));
     SeeLists lists;
     try {

@@ -18,13 +18,9 @@
 #include "Search/Reductions.h"
 #include "Search/SearchTypes.h"
 
-namespace {
+#include "TestSupport.h"
 
-Move mv(const char* text) {
-    const int from = (text[0] - 'a') + 8 * (text[1] - '1');
-    const int to = (text[2] - 'a') + 8 * (text[3] - '1');
-    return makeMove(from, to);
-}
+namespace {
 
 Path line(int32_t score, int32_t depth, std::vector<Move> moves, const char* orig) {
     return Path{score, depth, Seq(moves), Orig::label(orig)};
@@ -144,23 +140,6 @@ std::vector<std::string> names(ScriptNode& n, const Path& p) {
 // ---------------------------------------------------------------------------------------------
 // Real positions.
 
-struct QuietCtx : CtxMon {
-    std::vector<SearchMsg> msgs;
-    void ctxReport(const SearchMsg& m) override { msgs.push_back(m); }
-    int32_t ctxElapsed() override { return 0; }
-};
-
-MyState stateOf(const std::string& fen) {
-    initTables();
-    MyPos p = fenToPositionOrFail(fen);
-    refreshPosition(p);
-    MyState s;
-    s.posStack.push_back(p);
-    s.history = historyNew();
-    s.mstats = Stats{0, 0};
-    s.evalState = defaultEvalState();
-    return s;
-}
 
 }  // namespace
 
@@ -784,7 +763,7 @@ TEST(SearchPositions, FindsMatesAndScoresStalemate) {
     };
     for (const Case& c : cases) {
         MyState s = stateOf(c.fen);
-        QuietCtx ctx;
+        SilentCtx ctx;
         GameNode node(s, ctx);
         PVState st = newPVState(true, 0);
         const Path r = searchFromRoot(node, st, c.depth);
@@ -804,7 +783,7 @@ TEST(SearchPositions, SearchLeavesTheStackAndRepeatsItsNodeCount) {
     for (int run = 0; run < 2; ++run) {
         MyState s = stateOf(fen);
         const std::vector<MyPos> before = s.posStack;
-        QuietCtx ctx;
+        SilentCtx ctx;
         GameNode node(s, ctx);
         PVState st = newPVState(true, 0);
         const Path r = searchFromRoot(node, st, 4);
@@ -828,7 +807,7 @@ TEST(SearchPositions, SearchLeavesTheStackAndRepeatsItsNodeCount) {
 
 TEST(SearchPositions, HistoryIsRewardedByCutOffs) {
     MyState s = stateOf("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
-    QuietCtx ctx;
+    SilentCtx ctx;
     GameNode node(s, ctx);
     PVState st = newPVState(true, 0);
     searchFromRoot(node, st, 4);

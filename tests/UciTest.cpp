@@ -110,6 +110,11 @@ TEST(UciCommands, RefusedLinesReportTheFurthestPositionAndEveryExpectation) {
         {"Quit", "(line 1, column 1):\nunexpected \"Q\"\n" + anyCommand},
         {"UCI", "(line 1, column 1):\nunexpected \"U\"\n" + anyCommand},
         {"isread", "(line 1, column 1):\nunexpected \"i\"\n" + anyCommand},
+        // The first recorded character wins the "unexpected" line: here the end of input that "ucinewgame" met.
+        {"uc",
+         "(line 1, column 1):\nunexpected end of input\nexpecting \"ucinewgame\", \"uci\", white space, \"debug\", "
+         "\"isready\", \"stop\", \"setoption\", \"position\", \"go\" or \"quit\""},
+        {"\tposition", "(line 1, column 17):\nunexpected end of input\nexpecting white space, \"startpos\" or \"fen\""},
         {"position\r", "(line 1, column 9):\nunexpected end of input\nexpecting white space, \"startpos\" or \"fen\""},
         {"debug", "(line 1, column 6):\nunexpected end of input\nexpecting white space or \"o\""},
         {"debug ", "(line 1, column 7):\nunexpected end of input\nexpecting space or \"o\""},
@@ -168,6 +173,7 @@ TEST(PositionCommand, RefusesBrokenArgumentsAndMoveLists) {
         {"position start",
          "(line 1, column 10):\nunexpected \"s\"\nexpecting space, \"startpos\", white space or \"fen\""},
         {"position foo", "(line 1, column 10):\nunexpected \"o\"\nexpecting \"fen\""},
+        {"position fen startpos", "(line 1, column 14):\nunexpected \"s\"\nexpecting space"},
         {"position fen", "(line 1, column 13):\nunexpected end of input\nexpecting white space"},
         {"position fen " + board + " x KQkq - 0 1", "(line 1, column 58):\nunexpected \"x\""},
         {"position fen " + board + " w KQkq -", "(line 1, column 66):\nunexpected end of input\nexpecting space"},
@@ -233,6 +239,7 @@ TEST(GoCommand, EndsTheOptionListAtTheFirstTextThatIsNoOption) {
         {"go depth x", go({})},
         {"go depth +5", go({})},
         {"go depth 5.5", go({opt(GoOption::Depth, 5)})},
+        {"go wtime - 5 depth 3", go({})},
         {"go Depth 5", go({})},
     });
 }
@@ -256,6 +263,7 @@ TEST(GoCommand, SearchMovesEndsAtTheNextOptionWord) {
          go({searchMoves({e2e4, d2d4}), incOpt(Black, 10), timeOpt(Black, 20)})},
         {"go searchmoves e7e8q depth 3", go({searchMoves({promoFromChar('q', e7e8)}), opt(GoOption::Depth, 3)})},
         {"go searchmoves e2e4 xyz depth 3", go({searchMoves({e2e4})})},
+        {"go searchmoves e2e4 ponder", go({searchMoves({e2e4}), opt(GoOption::Ponder)})},
     });
 }
 
