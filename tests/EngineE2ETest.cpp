@@ -239,6 +239,19 @@ MyPos positionAfter(const PositionSpec& spec, const std::vector<std::string>& mo
     return currentPos(std::get<MyState>(r));
 }
 
+// Whether the moves, played one after the other from the start position, are all legal.
+bool playableFromStart(const std::vector<std::string>& moves) {
+    initTables();
+    MyState base{{refreshedStartPosition()}, newCacheOfSize(std::nullopt), newHistory(), Stats{0, 0},
+                 defaultEvalState()};
+    std::vector<Move> ms;
+    for (const std::string& m : moves) {
+        if (m.size() != 4 && m.size() != 5) return false;
+        ms.push_back(uciMove(m));
+    }
+    return std::holds_alternative<MyState>(positionState(startSpec(), ms, base));
+}
+
 // The move of a "bestmove" line when it is legal in p.
 std::optional<Move> legalAnswer(const std::string& bestLine, const MyPos& p, int epTarget = -1) {
     std::istringstream in(bestLine);
@@ -488,6 +501,59 @@ TEST(EngineE2E, AnEnPassantCaptureThatIsTheOnlyLegalMoveIsAnswered) {
     e.send("quit");
     EXPECT_EQ(e.wait(), 0);
     EXPECT_FALSE(anyContains(e.allLines(), "empty pv"));
+}
+
+TEST(EngineE2E, AnEmptyOwnClockIsAnsweredAfterOneDepth) {
+    TempDir dir;
+    EngineProcess e(dir.path());
+    e.send("position startpos moves e2e4");
+    // A clock at 0, or overdrawn (the parser reads -5 as 0), is no "no clock": a search to the
+    // maximal depth would lose on time.
+    for (const char* go : {"go wtime 1000 btime 0", "go btime -5 wtime 1000"}) {
+        e.send(go);
+        const auto lines = e.readUntil("bestmove");
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(countPrefix(lines, "info depth "), 1) << go;
+        EXPECT_TRUE(legalAnswer(lines.back(), positionAfter(startSpec(), {"e2e4"})).has_value()) << lines.back();
+    }
+    e.send("quit");
+    EXPECT_EQ(e.wait(), 0);
+    EXPECT_TRUE(anyContains(logLines(dir.path()), "[Info]: Go: [Time White 1000,Time Black 0]"));
+}
+
+TEST(EngineE2E, InfoLinesOfAStoppedSearchShowNoLineThatWasCutOff) {
+    TempDir dir;
+    EngineProcess e(dir.path());
+    // Stopped while a later root move is searched, the cut-off line of that move (the move followed by
+    // the previous iteration's line) must not be shown: its second move is then often not legal.
+    // Positions where the side to move stands a little worse make such a line look like an improvement.
+    const std::vector<std::vector<std::string>> openings{
+        {"e2e4"}, {"d2d4"}, {"c2c4"}, {"g1f3"}, {"e2e4", "e7e5", "g1f3"}, {"d2d4", "d7d5", "c2c4"}, {"b1c3"}};
+    for (int round = 0; round < 3; ++round)
+        for (const auto& opening : openings) {
+            e.send("position startpos moves" + joinMoves(opening));
+            e.send("go infinite");
+            std::vector<std::string> lines;
+            for (;;) {
+                const std::optional<std::string> l = e.readLine(replyTimeoutMs);
+                ASSERT_TRUE(l.has_value());
+                lines.push_back(*l);
+                if (l->rfind("info currmove ", 0) == 0 && l->ends_with(" currmovenumber 2")) break;
+            }
+            e.send("stop");
+            for (const std::string& l : e.readUntil("bestmove")) lines.push_back(l);
+            for (const std::string& l : lines) {
+                const size_t at = l.find(" pv ");
+                if (l.rfind("info ", 0) != 0 || at == std::string::npos) continue;
+                std::istringstream pv(l.substr(at + 4));
+                std::vector<std::string> moves = opening;
+                std::string m;
+                for (int i = 0; i < 2 && pv >> m; ++i) moves.push_back(m);
+                EXPECT_TRUE(playableFromStart(moves)) << joinMoves(opening) << ": " << l;
+            }
+        }
+    e.send("quit");
+    EXPECT_EQ(e.wait(), 0);
 }
 
 TEST(EngineE2E, ParameterFileNameCannotInjectProtocolLines) {

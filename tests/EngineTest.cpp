@@ -168,6 +168,8 @@ TEST(Engine, MoveTimeCapKeepsAReserveOnTheClock) {
     const Case cases[] = {
         {2000, 50, 0, 263},      // (2000 - 92) / 8 + 25
         {236, 50, 0, 49},        // the steady state of 2 s + 50 ms: a move spends about the increment
+        {1000, 0, 0, 31},        // sudden death: (1000 - 61) / 30, the clock must last the whole game
+        {5000, 0, 40, 120},      // 40 moves in 5 s: (5000 - 186) / 40, an equal share for each move
         {10000, 0, 1, 9658},     // the last move before the time control may use all but the margin
         {10000, 0, 2, 4829},
         {40, 100, 0, 9},         // little beyond the margin: that little, whatever the increment

@@ -66,6 +66,10 @@ int64_t moveTimeCap(int32_t remaining, int32_t inc, int32_t movesToGo) {
     if (remaining <= 0) return halfInc;
     const int64_t available = static_cast<int64_t>(remaining) - clockSafetyMargin(remaining);
     if (available <= 0) return 0;
-    const int64_t share = movesToGo > 0 ? std::min<int64_t>(movesToGo, 8) : 8;
+    // A clock that the increment does not refill must last: with moves to go each move gets its equal
+    // share (the budget below 8 s ignores the count and would overspend until the last moves), and in
+    // sudden death an eighth per move would empty it within some forty moves, so the share is that of a
+    // game with thirty moves still to play.
+    const int64_t share = movesToGo > 0 ? movesToGo : inc > 0 ? 8 : movesLeftTable[0];
     return std::min(available, available / share + halfInc);
 }

@@ -23,8 +23,9 @@ int32_t scoreAdjustTime(int32_t budget, int32_t score);
 int64_t clockSafetyMargin(int32_t remaining);
 
 // The longest a move may take, counted from its search start, in ms. Never more than the remaining time
-// less the safety margin, and never more than an eighth of that (a moves-to-go below 8 divides by itself)
-// plus half the increment: at a steady state each move then spends about the increment and a reserve of
-// four increments stays on the clock. With nothing left on the clock, half the increment. Never negative.
+// less the safety margin, and never more than a share of that plus half the increment. The share is one
+// over the moves to go when given, else an eighth with an increment (at a steady state each move then
+// spends about the increment and a reserve of four increments stays on the clock) and a thirtieth in
+// sudden death. With nothing left on the clock, half the increment. Never negative.
 // Only meaningful when the search has a clock (remaining or increment not 0).
 int64_t moveTimeCap(int32_t remaining, int32_t inc, int32_t movesToGo);

@@ -121,7 +121,10 @@ bool rootMoveResult(N& node, PVState& st, NSt& n, Move m, const RootBefore& befo
 
     if (score < beta) {
         const int32_t reported = mateDistanceAdjust(score, line.pathDepth);
-        node.reportMsg(SearchMsg::bestMv(reported, st.draft, node.nodeCount(), line.pathMoves.toVector()));
+        // A line cut off by the clock or a stop carries no score of its own and may end in the previous
+        // iteration's moves: the interface must not see it as a new best line.
+        if (!childAborted)
+            node.reportMsg(SearchMsg::bestMv(reported, st.draft, node.nodeCount(), line.pathMoves.toVector()));
         if (line.pathDepth >= 1) node.writeTTEntry(line.pathDepth, 2, score, m, static_cast<int32_t>(moveNodes));
         pvslInsert(f.depth, line, moveNodes, true, n.pvsl);
         offerPartial(reported);
