@@ -239,8 +239,8 @@ MyPos positionAfter(const PositionSpec& spec, const std::vector<std::string>& mo
     return currentPos(std::get<MyState>(r));
 }
 
-// Whether the moves, played one after the other from the start position, are all legal.
-bool playableFromStart(const std::vector<std::string>& moves) {
+// Whether the moves, played one after the other from the position of spec, are all legal.
+bool playableFrom(const PositionSpec& spec, const std::vector<std::string>& moves) {
     initTables();
     MyState base{{refreshedStartPosition()}, newCacheOfSize(std::nullopt), newHistory(), Stats{0, 0},
                  defaultEvalState()};
@@ -249,8 +249,10 @@ bool playableFromStart(const std::vector<std::string>& moves) {
         if (m.size() != 4 && m.size() != 5) return false;
         ms.push_back(uciMove(m));
     }
-    return std::holds_alternative<MyState>(positionState(startSpec(), ms, base));
+    return std::holds_alternative<MyState>(positionState(spec, ms, base));
 }
+
+bool playableFromStart(const std::vector<std::string>& moves) { return playableFrom(startSpec(), moves); }
 
 // The move of a "bestmove" line when it is legal in p.
 std::optional<Move> legalAnswer(const std::string& bestLine, const MyPos& p, int epTarget = -1) {
@@ -429,6 +431,35 @@ TEST(EngineE2E, BadFenAndIllegalMovesAreReportedAndThePreviousPositionStays) {
     EXPECT_EQ(e.wait(), 0);
 }
 
+TEST(EngineE2E, PositionLinesThatDoNotParseAreReportedAndThePreviousPositionStays) {
+    TempDir dir;
+    EngineProcess e(dir.path());
+    e.send("position startpos moves e2e4");
+    const std::vector<std::string> bad{"position fen 4k3/8/8/8/8/8/8/4K3 w - -", "position startpos moves e7e5 x9",
+                                       "  position startpos moves e7e5 \x01"};
+    for (const std::string& line : bad) {
+        e.send(line);
+        const auto reply = e.readLine(replyTimeoutMs);
+        ASSERT_TRUE(reply.has_value()) << line;
+        EXPECT_EQ(reply->rfind("info string position refused, (line 1, column ", 0), 0u) << *reply;
+        EXPECT_TRUE(reply->ends_with("; the previous position stays")) << *reply;
+        EXPECT_EQ(reply->find(":;"), std::string::npos) << *reply;
+        const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20; };
+        EXPECT_TRUE(std::none_of(reply->begin(), reply->end(), control)) << *reply;
+    }
+    // Only a position line is answered: the interface waits for nothing else.
+    e.send("positions startpos");
+    e.send("go depth 1");
+    const auto lines = e.readUntil("bestmove");
+    EXPECT_EQ(countPrefix(lines, "info string position"), 0);
+    EXPECT_TRUE(legalAnswer(lines.back(), positionAfter(startSpec(), {"e2e4"})).has_value()) << lines.back();
+    e.send("quit");
+    EXPECT_EQ(e.wait(), 0);
+    const auto log = logLines(dir.path());
+    EXPECT_TRUE(anyContains(log, "[Input]: position startpos moves e7e5 x9"));
+    EXPECT_EQ(countPrefix(e.allLines(), "info string position refused, "), 3);
+}
+
 TEST(EngineE2E, GarbageLinesAreLoggedAndAnsweredWithNothing) {
     TempDir dir;
     EngineProcess e(dir.path());
@@ -554,6 +585,35 @@ TEST(EngineE2E, InfoLinesOfAStoppedSearchShowNoLineThatWasCutOff) {
         }
     e.send("quit");
     EXPECT_EQ(e.wait(), 0);
+}
+
+TEST(EngineE2E, InfoLinesShowOnlyLegalMoves) {
+    TempDir dir;
+    EngineProcess e(dir.path());
+    // Mate lines end with the king capture the search probes for; the shown lines stop before it.
+    const std::vector<std::string> fens{"4k3/8/4K3/8/8/8/8/7R b - - 0 1", "7k/8/5K2/8/8/8/8/6R1 b - - 0 1",
+                                        "r5k1/5ppp/8/8/8/8/5PPP/1R4K1 b - - 0 1"};
+    for (const std::string& fen : fens) {
+        e.send("position fen " + fen);
+        e.send("go depth 6");
+        const auto lines = e.readUntil("bestmove");
+        int shown = 0;
+        for (const std::string& l : lines) {
+            const size_t at = l.find(" pv ");
+            if (l.rfind("info ", 0) != 0 || at == std::string::npos) continue;
+            ++shown;
+            std::istringstream pv(l.substr(at + 4));
+            std::vector<std::string> moves;
+            for (std::string m; pv >> m;) moves.push_back(m);
+            EXPECT_FALSE(moves.empty()) << l;
+            EXPECT_TRUE(playableFrom(fenSpec(fen), moves)) << fen << ": " << l;
+        }
+        EXPECT_GT(shown, 0) << fen;
+    }
+    e.send("quit");
+    EXPECT_EQ(e.wait(), 0);
+    // The log keeps the search's own lines.
+    EXPECT_TRUE(anyContains(logLines(dir.path()), "path [e8d8,h1c1,d8c7"));
 }
 
 TEST(EngineE2E, ParameterFileNameCannotInjectProtocolLines) {

@@ -432,6 +432,33 @@ TEST(Engine, AnswerLineAlwaysNamesALegalMoveWhenThereIsOne) {
     EXPECT_EQ(showMove(ep[0]), "c5d6");
 }
 
+TEST(Engine, ShownLinesEndBeforeTheirFirstIllegalMove) {
+    struct Case {
+        const char* fen;
+        std::vector<Move> line;
+        size_t kept;
+    };
+    const std::vector<Case> cases{
+        // A mate line that ends with the king stepping onto the rook's file.
+        {"4k3/8/4K3/8/8/8/8/7R b - - 0", uciMoves({"e8d8", "h1c1", "d8c7"}), 2},
+        {"4k3/8/4K3/8/8/8/8/7R b - - 0", uciMoves({"e8d8", "h1c1"}), 2},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0", uciMoves({"e2e4", "e7e5", "g1f3", "b8c6"}), 4},
+        // The second move is White's again; nothing after it counts either.
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0", uciMoves({"e2e4", "d2d4", "e7e5"}), 1},
+        // The first move is the answer's business and stays; nothing after it can be checked.
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0", uciMoves({"e2e5", "e7e5"}), 1},
+        // Castling and a promotion on the way are followed like any other move.
+        {"4k3/1P6/8/8/8/8/8/4K2R w K - 0", uciMoves({"e1g1", "e8d7", "b7b8q", "d7e6", "b8e8"}), 5},
+        {"4k3/1P6/8/8/8/8/8/4K2R w K - 0", uciMoves({"e1g1", "e8d7", "b7b8q", "d7c7"}), 3},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0", {}, 0},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Move> shown = legalLinePrefix(c.line, positionOf(c.fen), -1);
+        EXPECT_EQ(shown, std::vector<Move>(c.line.begin(), c.line.begin() + static_cast<std::ptrdiff_t>(c.kept)))
+            << c.fen << ":" << showMoveList(c.line, "");
+    }
+}
+
 TEST(Engine, AFailedSearchIsReportedAndLeavesTheEngineIdle) {
     Chg chg;
     chg.config = defaultGConfig();

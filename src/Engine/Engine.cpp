@@ -5,11 +5,13 @@
 #include <thread>
 
 #include "Engine/Go.h"
+#include "Engine/GuiMoves.h"
 #include "Engine/InfoLines.h"
 #include "Engine/Position.h"
 #include "Engine/Replies.h"
 #include "Engine/Writers.h"
 #include "Hash/TransTab.h"
+#include "Moves/GameNode.h"
 
 namespace {
 
@@ -29,6 +31,36 @@ void shutdown(Driver& d) {
     if (d.guiThread.joinable()) d.guiThread.join();
     ctx.logChan->close();
     if (d.logThread.joinable()) d.logThread.join();
+}
+
+// The root position of the running search and its en-passant square; nothing when no search runs.
+std::optional<std::pair<MyPos, int>> searchRoot(const Ctx& ctx) {
+    return inspectChg(ctx, [](const Chg& c) -> std::optional<std::pair<MyPos, int>> {
+        if (!c.working || c.engState.posStack.empty()) return std::nullopt;
+        return std::pair(currentPos(c.engState), static_cast<int>(c.rootEpTarget));
+    });
+}
+
+// The first word of the line is "position".
+bool isPositionLine(const std::string& line) {
+    const size_t start = line.find_first_not_of(" \t\n\v\f\r");
+    if (start == std::string::npos || line.compare(start, 8, "position") != 0) return false;
+    const size_t after = start + 8;
+    return after == line.size() || std::string(" \t\n\v\f\r").find(line[after]) != std::string::npos;
+}
+
+// The text on one line: a line break becomes "; " (a blank after a heading's colon), other control
+// characters are removed.
+std::string oneLine(const std::string& text) {
+    std::string s;
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\n')
+            s += !s.empty() && s.back() == ':' ? " " : "; ";
+        else if (u >= 0x20 && u != 0x7F)
+            s += c;
+    }
+    return s;
 }
 
 }  // namespace
@@ -99,6 +131,11 @@ void uciReader(Driver& d) {
         if (const ParseError* err = std::get_if<ParseError>(&parsed)) {
             ctxLog("Input", line, ctx);
             ctxLog("Parse", "Left " + showParseError(*err), ctx);
+            // The interface must learn that its position was not taken: its next "go" searches the old one.
+            if (isPositionLine(line)) {
+                const std::string reason = oneLine(showParseError(*err));
+                ctx.guiChan->put(infoStringLine("position refused, " + reason + "; the previous position stays"));
+            }
             continue;
         }
         const UciCommand& cmd = std::get<UciCommand>(parsed);
@@ -140,7 +177,14 @@ bool quitHandler(const Ctx& ctx) {
 
 void infoForwarder(const Ctx& ctx) {
     while (std::optional<Info> msg = ctx.infoChan->take()) {
-        if (inspectChg(ctx, [](const Chg& c) { return c.working; })) formatInfo(*msg, ctx);
+        if (msg->tag != InfoTag::Info) {
+            if (inspectChg(ctx, [](const Chg& c) { return c.working; })) formatInfo(*msg, ctx);
+        } else if (const auto root = searchRoot(ctx)) {
+            // A search line can run on past its last legal move (a mate line ends with the king capture
+            // the search probes for); interfaces check every move they are shown.
+            msg->pv = legalLinePrefix(msg->pv, root->first, root->second);
+            formatInfo(*msg, ctx);
+        }
         ctx.infoChan->taskDone();
     }
 }

@@ -133,3 +133,20 @@ std::optional<Move> legalMoveFor(const MyPos& p, int epTarget, Move guiMove) {
     }
     return std::nullopt;
 }
+
+std::vector<Move> legalLinePrefix(const std::vector<Move>& line, const MyPos& root, int epTarget) {
+    if (line.empty()) return {};
+    std::vector<Move> kept{line.front()};
+    const std::optional<Move> first = legalMoveFor(root, epTarget, line.front());
+    if (!first) return kept;
+    MyPos cur = doFromToMove(*first, root);
+    epTarget = enPassantTargetAfter(root, *first);
+    for (size_t i = 1; i < line.size(); ++i) {
+        const std::optional<Move> legal = legalMoveFor(cur, epTarget, line[i]);
+        if (!legal) break;
+        kept.push_back(line[i]);
+        epTarget = enPassantTargetAfter(cur, *legal);
+        cur = doFromToMove(*legal, cur);
+    }
+    return kept;
+}

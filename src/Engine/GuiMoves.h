@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "Struct/Struct.h"
 
@@ -25,3 +26,7 @@ int legalMoves(const MyPos& p, int epTarget, Move* out);
 // The legal move that the interface's move names (same origin, destination and promotion piece; a
 // pawn reaching the last rank must name its piece), or nothing when the move is not legal in p.
 std::optional<Move> legalMoveFor(const MyPos& p, int epTarget, Move guiMove);
+// The beginning of line up to its first move that is not legal in the position the moves before it
+// reach from root (epTarget: root's en-passant square). The first move is kept whatever it is: it is
+// the root move the search answers with, and the answer checks it on its own.
+std::vector<Move> legalLinePrefix(const std::vector<Move>& line, const MyPos& root, int epTarget);
