@@ -30,6 +30,7 @@
 #include "Hash/TransTab.h"
 #include "Moves/Board.h"
 #include "Moves/Moves.h"
+#include "TestSupport.h"
 
 #ifndef BREVITOR_PATH
 #error "BREVITOR_PATH must name the built engine"
@@ -213,16 +214,6 @@ int countPrefix(const std::vector<std::string>& lines, const std::string& prefix
         std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
 }
 
-PositionSpec startSpec() { return PositionSpec{PositionSpec::StartPos, ""}; }
-PositionSpec fenSpec(const std::string& fen) { return PositionSpec{PositionSpec::Pos, fen}; }
-
-Move uciMove(const std::string& text) {
-    const int from = (text[1] - '1') * 8 + (text[0] - 'a');
-    const int to = (text[3] - '1') * 8 + (text[2] - 'a');
-    Move m = makeMove(from, to);
-    if (text.size() == 5) m = promoFromChar(text[4], m);
-    return m;
-}
 
 // The position a GUI has after the command "position <spec> moves <moves>".
 MyPos positionAfter(const PositionSpec& spec, const std::vector<std::string>& moves) {
@@ -230,7 +221,7 @@ MyPos positionAfter(const PositionSpec& spec, const std::vector<std::string>& mo
     MyState base{{refreshedStartPosition()}, newCacheOfSize(std::nullopt), newHistory(), Stats{0, 0},
                  defaultEvalState()};
     std::vector<Move> ms;
-    for (const std::string& m : moves) ms.push_back(uciMove(m));
+    for (const std::string& m : moves) ms.push_back(mv(m));
     auto r = positionState(spec, ms, base);
     if (auto* why = std::get_if<std::string>(&r)) {
         ADD_FAILURE() << *why;
@@ -247,7 +238,7 @@ bool playableFrom(const PositionSpec& spec, const std::vector<std::string>& move
     std::vector<Move> ms;
     for (const std::string& m : moves) {
         if (m.size() != 4 && m.size() != 5) return false;
-        ms.push_back(uciMove(m));
+        ms.push_back(mv(m));
     }
     return std::holds_alternative<MyState>(positionState(spec, ms, base));
 }
@@ -260,7 +251,7 @@ std::optional<Move> legalAnswer(const std::string& bestLine, const MyPos& p, int
     std::string word, move;
     in >> word >> move;
     if (word != "bestmove" || (move.size() != 4 && move.size() != 5)) return std::nullopt;
-    return legalMoveFor(p, epTarget, uciMove(move));
+    return legalMoveFor(p, epTarget, mv(move));
 }
 
 std::string joinMoves(const std::vector<std::string>& moves) {

@@ -21,16 +21,9 @@
 #include "Moves/Fen.h"
 #include "Moves/Moves.h"
 #include "Search/EngineSearch.h"
+#include "TestSupport.h"
 
 namespace {
-
-MyPos positionOf(const std::string& fen) {
-    initTables();
-    FenResult r = fenToPosition(fen);
-    EXPECT_TRUE(r.ok()) << fen << ": " << r.error;
-    refreshPosition(r.pos);
-    return r.pos;
-}
 
 // Leaf count of the legal-move tree, with en passant and castling tracked as a GUI would play them.
 int64_t perft(const MyPos& p, int epTarget, int depth) {
@@ -52,20 +45,10 @@ MyState startState() {
                    defaultEvalState()};
 }
 
-PositionSpec startSpec() { return PositionSpec{PositionSpec::StartPos, ""}; }
-PositionSpec fenSpec(const std::string& fen) { return PositionSpec{PositionSpec::Pos, fen}; }
-
-Move uciMove(const std::string& text) {
-    const int from = (text[1] - '1') * 8 + (text[0] - 'a');
-    const int to = (text[3] - '1') * 8 + (text[2] - 'a');
-    Move m = makeMove(from, to);
-    if (text.size() == 5) m = promoFromChar(text[4], m);
-    return m;
-}
 
 std::vector<Move> uciMoves(std::initializer_list<const char*> texts) {
     std::vector<Move> ms;
-    for (const char* t : texts) ms.push_back(uciMove(t));
+    for (const char* t : texts) ms.push_back(mv(t));
     return ms;
 }
 

@@ -12,6 +12,7 @@
 #include "Moves/BitBoards.h"
 #include "Moves/Board.h"
 #include "Moves/Fen.h"
+#include "Uci/Uci.h"
 #include "Moves/Moves.h"
 #include "Search/History.h"
 #include "Search/SearchTypes.h"
@@ -41,7 +42,14 @@ inline uint64_t squares(std::initializer_list<int> ss) {
 }
 
 // Plain from-to move of text such as "e2e4"; a promotion letter after it is not read.
-inline Move mv(const char* text) { return makeMove(sq(text), sq(text + 2)); }
+inline Move mv(std::string_view text) {
+    const Move m = makeMove(sq(text.data()), sq(text.data() + 2));
+    return text.size() == 5 ? promoFromChar(text[4], m) : m;
+}
+
+// The "position" arguments of the start position and of a FEN text.
+inline PositionSpec startSpec() { return PositionSpec{PositionSpec::StartPos, ""}; }
+inline PositionSpec fenSpec(const std::string& fen) { return PositionSpec{PositionSpec::Pos, fen}; }
 
 // The refreshed position of a FEN text the test trusts (a bad text is a fault of the test).
 inline MyPos positionOf(std::string_view fen) {
