@@ -254,6 +254,14 @@ std::optional<Move> legalAnswer(const std::string& bestLine, const MyPos& p, int
     return legalMoveFor(p, epTarget, mv(move));
 }
 
+// Whether the last of lines is a "bestmove" with a move legal after moves from the position of spec.
+testing::AssertionResult answersLegally(const std::vector<std::string>& lines, const PositionSpec& spec,
+                                        const std::vector<std::string>& moves) {
+    if (lines.empty()) return testing::AssertionFailure() << "no reply";
+    if (legalAnswer(lines.back(), positionAfter(spec, moves))) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "not a legal answer: " << lines.back();
+}
+
 std::string joinMoves(const std::vector<std::string>& moves) {
     std::string s;
     for (const std::string& m : moves) s += " " + m;
@@ -291,7 +299,7 @@ TEST(EngineE2E, GoDepthAnswersOneLegalMoveAfterItsInfoLines) {
     e.send("go depth 3");
     const auto lines = e.readUntil("bestmove");
     ASSERT_FALSE(lines.empty());
-    EXPECT_TRUE(legalAnswer(lines.back(), positionAfter(startSpec(), moves)).has_value()) << lines.back();
+    EXPECT_TRUE(answersLegally(lines, startSpec(), moves));
     EXPECT_EQ(countPrefix(lines, "info depth "), 3);
     for (size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i].rfind("info ", 0), 0u) << lines[i];
     // Nothing of the search follows its answer.
@@ -313,15 +321,14 @@ TEST(EngineE2E, GuiEnPassantAndUnderPromotionAreMadeAndSearchedFrom) {
     e.send("go depth 2");
     const auto epLines = e.readUntil("bestmove");
     EXPECT_FALSE(anyContains(epLines, "refused"));
-    EXPECT_TRUE(legalAnswer(epLines.back(), positionAfter(startSpec(), epMoves)).has_value()) << epLines.back();
+    EXPECT_TRUE(answersLegally(epLines, startSpec(), epMoves));
 
     const std::string fen = "8/P5k1/8/8/8/8/6K1/8 w - - 0";
     e.send("position fen " + fen + " 1 moves a7a8n");
     e.send("go depth 2");
     const auto promoLines = e.readUntil("bestmove");
     EXPECT_FALSE(anyContains(promoLines, "refused"));
-    EXPECT_TRUE(legalAnswer(promoLines.back(), positionAfter(fenSpec(fen), {"a7a8n"})).has_value())
-        << promoLines.back();
+    EXPECT_TRUE(answersLegally(promoLines, fenSpec(fen), {"a7a8n"}));
     e.send("quit");
     EXPECT_EQ(e.wait(), 0);
 }
@@ -332,11 +339,11 @@ TEST(EngineE2E, GoWithAClockAnswersALegalMove) {
     e.send("position startpos moves d2d4");
     e.send("go wtime 3000 btime 3000 winc 50 binc 50");
     const auto lines = e.readUntil("bestmove");
-    EXPECT_TRUE(legalAnswer(lines.back(), positionAfter(startSpec(), {"d2d4"})).has_value()) << lines.back();
+    EXPECT_TRUE(answersLegally(lines, startSpec(), {"d2d4"}));
     e.send("go wtime 0 btime 0 winc 100 binc 100");
     const auto zero = e.readUntil("bestmove");
     EXPECT_FALSE(anyContains(zero, "empty pv"));
-    EXPECT_TRUE(legalAnswer(zero.back(), positionAfter(startSpec(), {"d2d4"})).has_value()) << zero.back();
+    EXPECT_TRUE(answersLegally(zero, startSpec(), {"d2d4"}));
     e.send("quit");
     EXPECT_EQ(e.wait(), 0);
     EXPECT_TRUE(anyContains(logLines(dir.path()), "[Info]: Start at "));
@@ -350,7 +357,7 @@ TEST(EngineE2E, StopEndsTheSearchWithExactlyOneAnswer) {
     const auto first = e.readUntil("info depth 2");
     e.send("stop");
     const auto lines = e.readUntil("bestmove");
-    EXPECT_TRUE(legalAnswer(lines.back(), positionAfter(startSpec(), {})).has_value()) << lines.back();
+    EXPECT_TRUE(answersLegally(lines, startSpec(), {}));
     EXPECT_TRUE(anyContains(lines, "info string searchTheTree terminated by exception: thread killed"));
     e.send("stop");
     e.send("isready");
@@ -370,7 +377,7 @@ TEST(EngineE2E, StopAtOnceStillAnswersALegalMove) {
         e.send("go infinite");
         e.send("stop");
         const auto lines = e.readUntil("bestmove");
-        EXPECT_TRUE(legalAnswer(lines.back(), positionAfter(startSpec(), {"e2e4"})).has_value()) << lines.back();
+        EXPECT_TRUE(answersLegally(lines, startSpec(), {"e2e4"}));
     }
     e.send("isready");
     EXPECT_EQ(e.readLine(replyTimeoutMs), std::optional<std::string>("readyok"));
@@ -389,11 +396,11 @@ TEST(EngineE2E, GoAndPositionWhileSearchingAreRefused) {
     e.send("position startpos moves e2e4");
     e.send("stop");
     const auto lines = e.readUntil("bestmove");
-    EXPECT_TRUE(legalAnswer(lines.back(), positionAfter(startSpec(), {})).has_value()) << lines.back();
+    EXPECT_TRUE(answersLegally(lines, startSpec(), {}));
     // The refused position did not replace the start position: White is still to move.
     e.send("go depth 1");
     const auto again = e.readUntil("bestmove");
-    EXPECT_TRUE(legalAnswer(again.back(), positionAfter(startSpec(), {})).has_value()) << again.back();
+    EXPECT_TRUE(answersLegally(again, startSpec(), {}));
     e.send("quit");
     EXPECT_EQ(e.wait(), 0);
     EXPECT_EQ(countPrefix(e.allLines(), "bestmove"), 2);
@@ -417,7 +424,7 @@ TEST(EngineE2E, BadFenAndIllegalMovesAreReportedAndThePreviousPositionStays) {
                         "position stays");
     e.send("go depth 2");
     const auto lines = e.readUntil("bestmove");
-    EXPECT_TRUE(legalAnswer(lines.back(), positionAfter(startSpec(), {"e2e4"})).has_value()) << lines.back();
+    EXPECT_TRUE(answersLegally(lines, startSpec(), {"e2e4"}));
     e.send("quit");
     EXPECT_EQ(e.wait(), 0);
 }
@@ -443,7 +450,7 @@ TEST(EngineE2E, PositionLinesThatDoNotParseAreReportedAndThePreviousPositionStay
     e.send("go depth 1");
     const auto lines = e.readUntil("bestmove");
     EXPECT_EQ(countPrefix(lines, "info string position"), 0);
-    EXPECT_TRUE(legalAnswer(lines.back(), positionAfter(startSpec(), {"e2e4"})).has_value()) << lines.back();
+    EXPECT_TRUE(answersLegally(lines, startSpec(), {"e2e4"}));
     e.send("quit");
     EXPECT_EQ(e.wait(), 0);
     const auto log = logLines(dir.path());
@@ -536,7 +543,7 @@ TEST(EngineE2E, AnEmptyOwnClockIsAnsweredAfterOneDepth) {
         const auto lines = e.readUntil("bestmove");
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(countPrefix(lines, "info depth "), 1) << go;
-        EXPECT_TRUE(legalAnswer(lines.back(), positionAfter(startSpec(), {"e2e4"})).has_value()) << lines.back();
+        EXPECT_TRUE(answersLegally(lines, startSpec(), {"e2e4"}));
     }
     e.send("quit");
     EXPECT_EQ(e.wait(), 0);
