@@ -422,6 +422,12 @@ TEST(EngineE2E, BadFenAndIllegalMovesAreReportedAndThePreviousPositionStays) {
     ASSERT_TRUE(illegal.has_value());
     EXPECT_EQ(*illegal, "info string position refused, illegal move e1e3 (move 3 of the list); the previous "
                         "position stays");
+    // A huge refused FEN is quoted back cut short, on one line.
+    e.send("position fen " + std::string(1'000'000, 'p') + " w - - 0 1");
+    const auto huge = e.readLine(replyTimeoutMs);
+    ASSERT_TRUE(huge.has_value());
+    EXPECT_EQ(huge->rfind("info string position refused, FEN ", 0), 0u) << huge->substr(0, 100);
+    EXPECT_LT(huge->size(), 500u);
     e.send("go depth 2");
     const auto lines = e.readUntil("bestmove");
     EXPECT_TRUE(answersLegally(lines, startSpec(), {"e2e4"}));
@@ -513,6 +519,8 @@ TEST(EngineE2E, QuitOrEndOfInputDuringASearchEndsTheProgramWithoutAnAnswer) {
         e.restOfOutput();
         EXPECT_EQ(countPrefix(e.allLines(), "bestmove"), 0);
         EXPECT_FALSE(anyContains(e.allLines(), "thread killed"));
+        // Only the shutdown stops this search: its abort is nothing the interface should read.
+        EXPECT_FALSE(anyContains(e.allLines(), "search abort"));
         EXPECT_EQ(anyContains(logLines(dir.path()), "[Info]: Normal exit"), quit);
     }
 }
@@ -530,6 +538,48 @@ TEST(EngineE2E, AnEnPassantCaptureThatIsTheOnlyLegalMoveIsAnswered) {
     e.send("quit");
     EXPECT_EQ(e.wait(), 0);
     EXPECT_FALSE(anyContains(e.allLines(), "empty pv"));
+}
+
+TEST(EngineE2E, MateOrStalemateOnTheBoardIsAnsweredWithNoMoveAfterOneDepth) {
+    struct Case {
+        const char* fen;
+        const char* score;
+    };
+    const Case cases[] = {{"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "info score mate 0 depth 1 "},
+                          {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "info score cp 0 depth 1 "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        TempDir dir;
+        EngineProcess e(dir.path());
+        e.send(std::string("position fen ") + c.fen);
+        // With a clock the answer does not wait for it either.
+        e.send("go wtime 600000 btime 600000");
+        const auto lines = e.readUntil("bestmove");
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[lines.size() - 2], "info string empty pv");
+        EXPECT_EQ(lines.back(), "bestmove 0000");
+        EXPECT_EQ(countPrefix(lines, "info depth"), 1);
+        EXPECT_EQ(countPrefix(lines, c.score), 1);
+        EXPECT_FALSE(anyContains(lines, "Failed low"));
+        e.send("quit");
+        EXPECT_EQ(e.wait(), 0);
+    }
+}
+
+TEST(EngineE2E, AStalePrincipalVariationMoveDoesNotFailTheSearch) {
+    TempDir dir;
+    EngineProcess e(dir.path());
+    // At depth 1 a root line here ends in a move the queen can no longer make; depth 2 starts from it.
+    const std::string fen = "8/K3p3/4k2p/4n3/p7/2Q5/1r2q3/8 w - - 0 1";
+    for (const char* go : {"go depth 3", "go depth 5", "go depth 4", "go depth 3"}) {
+        e.send("position fen " + fen);
+        e.send(go);
+        const auto lines = e.readUntil("bestmove");
+        EXPECT_FALSE(anyContains(lines, "terminated by exception")) << go;
+        EXPECT_TRUE(answersLegally(lines, fenSpec(fen), {})) << go;
+    }
+    e.send("quit");
+    EXPECT_EQ(e.wait(), 0);
 }
 
 TEST(EngineE2E, AnEmptyOwnClockIsAnsweredAfterOneDepth) {

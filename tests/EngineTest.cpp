@@ -185,11 +185,14 @@ TEST(Engine, ScoresNearMateAreShownAsMovesToMate) {
 
 TEST(Engine, SpeedIsTheFlooredQuotientTimesAThousand) {
     struct Case {
-        int32_t nodes, time;
+        int64_t nodes;
+        int32_t time;
         const char* text;
     };
-    const Case cases[] = {{999, 1000, " nps 0"}, {12345, 1000, " nps 12000"}, {7, 3, " nps 2000"},
-                          {12, -5, " nps -3000"}, {5, 0, ""}};
+    const Case cases[] = {{999, 1000, " nps 0"},     {12345, 1000, " nps 12000"},
+                          {7, 3, " nps 2000"},        {12, -5, ""},
+                          {5, 0, ""},                 {-5, 10, ""},
+                          {3'000'000'000, 600'000, " nps 5000000"}, {9'000'000'000, 1, " nps 9000000000000"}};
     for (const Case& c : cases) EXPECT_EQ(speedText(c.nodes, c.time), c.text) << c.nodes << "/" << c.time;
 }
 
@@ -203,6 +206,21 @@ TEST(Engine, InfoMessagesBecomeTheirLines) {
     EXPECT_EQ(infoLine(makeInfo(1, 1, 1, {makePromoMove(Knight, 52, 60)}, 0)),
               "info score cp 0 depth 1 time 1 nodes 1 nps 1000 pv e7e8n");
     EXPECT_EQ(bestMoveLine("e7e8q"), "bestmove e7e8q");
+    // A long analysis passes 2^31 nodes: neither the count nor the rate may wrap.
+    EXPECT_EQ(infoLine(makeInfo(30, 500'000, 2'500'000'000, {}, 0)),
+              "info score cp 0 depth 30 time 500000 nodes 2500000000 nps 5000000 pv");
+}
+
+TEST(Engine, InfoStringsAreOneLineAndQuotedInputIsCut) {
+    EXPECT_EQ(infoStringLine("Src field empty in pos\n. . K\n. . .\nresulting pos:\n. k ."),
+              "info string Src field empty in pos; . . K; . . .; resulting pos: . k .");
+    EXPECT_EQ(infoStringLine("a\tb\rc\x7f"), "info string abc");
+    EXPECT_EQ(quotedInput("8/8/8 w - - 0 1"), "8/8/8 w - - 0 1");
+    const std::string longFen(1'000'000, 'p');
+    EXPECT_EQ(quotedInput(longFen), std::string(maxQuotedInput, 'p') + "...");
+    // A cut never splits a character: the two-byte e-acute straddling the limit goes whole.
+    const std::string accented = std::string(maxQuotedInput - 1, 'x') + "\xc3\xa9" + "yz";
+    EXPECT_EQ(quotedInput(accented), std::string(maxQuotedInput - 1, 'x') + "...");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -457,10 +475,11 @@ TEST(Engine, AFailedSearchIsReportedAndLeavesTheEngineIdle) {
     ctx.guiChan->close();
     std::vector<std::string> out;
     while (auto l = ctx.guiChan->take()) out.push_back(*l);
-    ASSERT_GE(out.size(), 2u);
-    EXPECT_EQ(out[out.size() - 2].rfind("info string searchTheTree terminated by exception: ", 0), 0u)
-        << out[out.size() - 2];
-    EXPECT_EQ(out.back(), "info string empty pv");
+    ASSERT_GE(out.size(), 3u);
+    EXPECT_EQ(out[out.size() - 3].rfind("info string searchTheTree terminated by exception: ", 0), 0u)
+        << out[out.size() - 3];
+    EXPECT_EQ(out[out.size() - 2], "info string empty pv");
+    EXPECT_EQ(out.back(), "bestmove 0000");
     EXPECT_FALSE(readChg(ctx).working);
     ctx.logChan->close();
     bool logged = false;

@@ -100,9 +100,8 @@ TEST(ReadEvalParams, SkipsUnreadableLinesWithAWarningNamingLineAndReason) {
         {"bishopPair = (5)", "value \"(5)\" of bishopPair is not a number"},
         {"bishopPair =", "value \"\" of bishopPair is not a number"},
         {"bishopPair = 5\x01", "value \"5?\" of bishopPair is not a number"},
-        {"bishopPair = 2147483648", "value \"2147483648\" of bishopPair is outside the 32-bit range"},
-        {"bishopPair = -2147483649", "value \"-2147483649\" of bishopPair is outside the 32-bit range"},
-        {"bishopPair = 1e400", "value \"1e400\" of bishopPair is outside the 32-bit range"},
+        {"bishopPair = -inf", "value \"-inf\" of bishopPair is not a number"},
+        {"bishopPair = 1e400x", "value \"1e400x\" of bishopPair is not a number"},
     };
     for (const Case& c : cases) {
         std::vector<ParamLogLine> log;
@@ -113,9 +112,66 @@ TEST(ReadEvalParams, SkipsUnreadableLinesWithAWarningNamingLineAndReason) {
     }
 }
 
-TEST(ReadEvalParams, KeepsTheLimitsOfThe32BitRange) {
-    EXPECT_EQ(read("kingSafe = 2147483647\nkingCenter=-2147483648"),
-              (Entries{{"kingSafe", 2147483647.0}, {"kingCenter", -2147483648.0}}));
+TEST(ReadEvalParams, ClampsNumbersOfAnySizeToTheBoundsBeforeRounding) {
+    struct Case {
+        std::string line;
+        int index;
+        double value;
+        int weight;
+    };
+    const std::vector<Case> cases{
+        {"bishopPair = 1e10", 1, 100, 100},
+        {"bishopPair = 100.6", 1, 100, 100},
+        {"bishopPair = 1e400", 1, 100, 100},
+        {"bishopPair = -1e400", 1, 0, 0},
+        {"bishopPair = 40.5", 1, 40.5, 40},
+        {"kingCenter = -3000000000", 8, -100, -100},
+        {"kingCenter = 1e400", 8, 20, 20},
+        {"kingCenter = -1e400", 8, -100, -100},
+        {"kingCenter = -0.000000000000000000001e-400", 8, 0, 0},
+        {"kingSafe = 99999999999999999999999999999", 5, 20, 20},
+    };
+    for (const Case& c : cases) {
+        std::vector<ParamLogLine> log;
+        const Entries entries = read(c.line, &log);
+        EXPECT_TRUE(log.empty()) << c.line;
+        ASSERT_EQ(entries.size(), 1u) << c.line;
+        EXPECT_EQ(entries[0].second, c.value) << c.line;
+        const EvalState st = makeEvalState(entries);
+        EXPECT_EQ(st.paramValues[c.index], c.value) << c.line;
+        EXPECT_EQ(st.paramWeights[c.index], c.weight) << c.line;
+    }
+}
+
+TEST(ReadEvalParams, WarnsOfTwentyBadLinesAndThenOnlyCountsTheRest) {
+    struct Case {
+        std::size_t badLines;
+        std::string countLine;
+    };
+    const std::vector<Case> cases{
+        {20, ""},
+        {21, "Parameter file p.txt: 1 more bad line skipped"},
+        {25, "Parameter file p.txt: 5 more bad lines skipped"},
+        {500000, "Parameter file p.txt: 499980 more bad lines skipped"},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        for (std::size_t i = 0; i < c.badLines; ++i) text += "x\n";
+        std::vector<ParamLogLine> log;
+        EXPECT_EQ(read(text + "bishopPair = 40\n", &log), (Entries{{"bishopPair", 40}})) << c.badLines;
+        ASSERT_EQ(log.size(), c.countLine.empty() ? 20u : 21u) << c.badLines;
+        EXPECT_EQ(log[19].text, "Parameter file p.txt, line 20: no \"=\"; line skipped");
+        if (!c.countLine.empty()) {
+            EXPECT_EQ(log[20], (ParamLogLine{"Warn", c.countLine}));
+        }
+    }
+}
+
+TEST(ReadEvalParams, ShowsControlCharactersOfTheFileNameAsQuestionMarks) {
+    std::vector<ParamLogLine> log;
+    readEvalParams("x", "p\x1b[2J\n.txt", log);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].text, "Parameter file p?[2J?.txt, line 1: no \"=\"; line skipped");
 }
 
 TEST(ReadEvalParams, IgnoresAByteOrderMarkAndKeepsLineOrder) {
@@ -171,6 +227,14 @@ TEST_F(ParamFileDir, AMissingNamedFileWarnsAndTakesTheDefaultsNotTheConfiguredFi
     ASSERT_EQ(r.log.size(), 1u);
     EXPECT_EQ(r.log[0], (ParamLogLine{"Warn", "Parameter file " + missing +
                                                   " does not exist; default evaluation parameters used"}));
+}
+
+TEST_F(ParamFileDir, AMissingNamedFileIsShownWithoutItsControlCharacters) {
+    const std::string missing = (dir / "a\tb\r.txt").string();
+    const LoadedEvalParams r = loadEvalParams(defaultMConfig(), "0.61", missing);
+    ASSERT_EQ(r.log.size(), 1u);
+    EXPECT_EQ(r.log[0].text, "Parameter file " + (dir / "a?b?.txt").string() +
+                                 " does not exist; default evaluation parameters used");
 }
 
 TEST_F(ParamFileDir, ReadsTheConfiguredFileSilentlyWithoutReturningItsName) {

@@ -238,27 +238,24 @@ TEST(RootSearch, FirstMoveBelowAlphaFailsLow) {
     EXPECT_EQ(s.n.plays, std::vector<std::string>{"a2a3"});
 }
 
-TEST(RootSearch, NoRootMovesFailsLow) {
-    ScriptNode n;
-    const SearchResult r = alphaBeta(n, request(3));
-    EXPECT_EQ(r.score, fullWindowLower);
-    EXPECT_TRUE(r.pv.empty());
-    EXPECT_TRUE(r.rootMoves.empty());
-}
-
-TEST(RootSearch, RootWithoutLegalMovesIsStalemateOrMate) {
-    for (const bool check : {false, true}) {
-        ScriptNode n;
-        n.at(0).inCheck = check;
-        for (const char* m : {"a2a3", "b2b3"}) {
-            const Move w = n.edge(0, m, n.add(0));
-            n.at(0).outcome[w.w] = MoveOutcome::final(20000);
+TEST(RootSearch, RootWithoutLegalMovesIsStalemateOrMateAndNoFailLow) {
+    // No move at all (a mate or stalemate on the board), or only moves that prove illegal.
+    for (const bool anyMoves : {false, true})
+        for (const bool check : {false, true}) {
+            SCOPED_TRACE(std::string(anyMoves ? "illegal moves" : "no moves") + (check ? ", in check" : ""));
+            ScriptNode n;
+            n.at(0).inCheck = check;
+            if (anyMoves)
+                for (const char* m : {"a2a3", "b2b3"}) {
+                    const Move w = n.edge(0, m, n.add(0));
+                    n.at(0).outcome[w.w] = MoveOutcome::final(20000);
+                }
+            const SearchResult r = alphaBeta(n, request(2));
+            EXPECT_EQ(r.score, check ? -20000 : 0);
+            EXPECT_TRUE(r.pv.empty());
+            EXPECT_TRUE(r.rootMoves.empty());
+            for (const SearchMsg& m : n.msgs) EXPECT_NE(m.text, "Failed low at root!");
         }
-        const SearchResult r = alphaBeta(n, request(2));
-        EXPECT_EQ(r.score, check ? -20000 : 0);
-        EXPECT_TRUE(r.pv.empty());
-        EXPECT_TRUE(r.rootMoves.empty());
-    }
 }
 
 TEST(RootSearch, StopRequestGivesTheIterationUpBeforeAnyMove) {

@@ -49,18 +49,16 @@ bool isPositionLine(const std::string& line) {
     return after == line.size() || std::string(" \t\n\v\f\r").find(line[after]) != std::string::npos;
 }
 
-// The text on one line: a line break becomes "; " (a blank after a heading's colon), other control
-// characters are removed.
-std::string oneLine(const std::string& text) {
-    std::string s;
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '\n')
-            s += !s.empty() && s.back() == ':' ? " " : "; ";
-        else if (u >= 0x20 && u != 0x7F)
-            s += c;
+// The line of one progress message, while a search is in progress.
+void forwardInfo(Info& msg, const Ctx& ctx) {
+    if (msg.tag != InfoTag::Info) {
+        if (inspectChg(ctx, [](const Chg& c) { return c.working; })) formatInfo(msg, ctx);
+    } else if (const auto root = searchRoot(ctx)) {
+        // A search line can run on past its last legal move (a mate line ends with the king capture
+        // the search probes for); interfaces check every move they are shown.
+        msg.pv = legalLinePrefix(msg.pv, root->first, root->second);
+        formatInfo(msg, ctx);
     }
-    return s;
 }
 
 }  // namespace
@@ -123,6 +121,7 @@ void uciReader(Driver& d) {
     std::string line;
     for (;;) {
         if (!std::getline(*d.in, line)) {
+            ctx.quitFlag->store(true);
             ctxLog("Error", "Reader error: end of standard input", ctx);
             return;
         }
@@ -133,8 +132,8 @@ void uciReader(Driver& d) {
             ctxLog("Parse", "Left " + showParseError(*err), ctx);
             // The interface must learn that its position was not taken: its next "go" searches the old one.
             if (isPositionLine(line)) {
-                const std::string reason = oneLine(showParseError(*err));
-                ctx.guiChan->put(infoStringLine("position refused, " + reason + "; the previous position stays"));
+                ctx.guiChan->put(infoStringLine("position refused, " + quotedInput(showParseError(*err)) +
+                                                "; the previous position stays"));
             }
             continue;
         }
@@ -145,7 +144,7 @@ void uciReader(Driver& d) {
             // A handler failure must not end or wedge the engine: report it and read on.
             const std::string msg = "command failed: " + showUciCommand(cmd) + ": " + e.what();
             ctxLog("Error", msg, ctx);
-            ctx.guiChan->put(infoStringLine(msg));
+            ctx.guiChan->put(infoStringLine(quotedInput(msg)));
         }
     }
 }
@@ -170,6 +169,8 @@ bool dispatchUci(const UciCommand& cmd, Driver& d) {
 }
 
 bool quitHandler(const Ctx& ctx) {
+    // From here on a running search tells the interface nothing more, not even its answer.
+    ctx.quitFlag->store(true);
     ctxLog("Info", "Normal exit", ctx);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     return true;
@@ -177,14 +178,8 @@ bool quitHandler(const Ctx& ctx) {
 
 void infoForwarder(const Ctx& ctx) {
     while (std::optional<Info> msg = ctx.infoChan->take()) {
-        if (msg->tag != InfoTag::Info) {
-            if (inspectChg(ctx, [](const Chg& c) { return c.working; })) formatInfo(*msg, ctx);
-        } else if (const auto root = searchRoot(ctx)) {
-            // A search line can run on past its last legal move (a mate line ends with the king capture
-            // the search probes for); interfaces check every move they are shown.
-            msg->pv = legalLinePrefix(msg->pv, root->first, root->second);
-            formatInfo(*msg, ctx);
-        }
+        // Once the engine is ending, what its search still says is for nobody.
+        if (!ctx.quitFlag->load()) forwardInfo(*msg, ctx);
         ctx.infoChan->taskDone();
     }
 }

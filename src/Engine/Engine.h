@@ -33,8 +33,9 @@ void ctxMainBody(Driver& d, const std::vector<ParamLogLine>& paramLog);
 void uciReader(Driver& d);
 // Runs the handler of one command; true when the loop is to stop ("quit").
 bool dispatchUci(const UciCommand& cmd, Driver& d);
-// "quit": logs "Normal exit", pauses 500 ms, and ends the loop.
+// "quit": marks the engine as ending (a running search sends nothing more), logs "Normal exit",
+// pauses 500 ms, and ends the loop.
 bool quitHandler(const Ctx& ctx);
 // The info forwarder: turns each progress message into its line while a search is in progress, drops
-// it otherwise; returns when the info queue is closed.
+// it otherwise and once the engine is ending; returns when the info queue is closed.
 void infoForwarder(const Ctx& ctx);

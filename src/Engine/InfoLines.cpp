@@ -13,7 +13,27 @@ constexpr int32_t mateRange = 255;
 
 }  // namespace
 
-std::string infoStringLine(const std::string& text) { return "info string " + text; }
+std::string oneLine(const std::string& text) {
+    std::string s;
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\n')
+            s += !s.empty() && s.back() == ':' ? " " : "; ";
+        else if (u >= 0x20 && u != 0x7F)
+            s += c;
+    }
+    return s;
+}
+
+std::string quotedInput(const std::string& text) {
+    if (text.size() <= maxQuotedInput) return text;
+    size_t n = maxQuotedInput;
+    // Never cut inside a UTF-8 character: back up over its continuation bytes.
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    return text.substr(0, n) + "...";
+}
+
+std::string infoStringLine(const std::string& text) { return "info string " + oneLine(text); }
 
 std::string bestMoveLine(const std::string& moveText) { return "bestmove " + moveText; }
 
@@ -25,12 +45,10 @@ std::string formatScore(int32_t score) {
     return " score cp " + std::to_string(score);
 }
 
-std::string speedText(int32_t nodes, int32_t time) {
-    if (time == 0) return "";
-    // INT32_MIN div -1 is the one quotient that does not fit; it wraps like the rest of this arithmetic.
-    const int64_t q = (nodes == INT32_MIN && time == -1) ? INT32_MIN : floorDiv32(nodes, time);
-    const auto nps = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(q) * 1000u));
-    return " nps " + std::to_string(nps);
+std::string speedText(int64_t nodes, int32_t time) {
+    // Without elapsed time there is no rate; a count or a time below zero cannot be a rate either.
+    if (time <= 0 || nodes < 0) return "";
+    return " nps " + std::to_string(nodes / time * 1000);
 }
 
 std::string pvText(const std::vector<Move>& pv) {

@@ -61,9 +61,9 @@ void doPosition(const PositionSpec& spec, const std::vector<Move>& moves, const 
     }
     std::variant<MyState, std::string> built = positionState(spec, moves, chg.engState);
     if (auto* why = std::get_if<std::string>(&built)) {
-        const std::string msg = "position refused, " + *why + "; the previous position stays";
-        ctxLog("Warn", msg, ctx);
-        ctx.guiChan->put(infoStringLine(msg));
+        ctxLog("Warn", "position refused, " + *why + "; the previous position stays", ctx);
+        // The reason quotes the interface's own text, which can be of any length: the log keeps it whole.
+        ctx.guiChan->put(infoStringLine("position refused, " + quotedInput(*why) + "; the previous position stays"));
         return;
     }
     const Color side = moves.size() % 2 == 0 ? specColor(spec) : otherColor(specColor(spec));

@@ -43,8 +43,11 @@ void answerBestMove(const std::vector<Move>& pv, const Ctx& ctx) {
         c.searchThread.reset();
         c.chgExtra.reset();
     });
-    if (pv.empty())
+    if (ctx.quitFlag->load()) return;
+    if (pv.empty()) {
         ctx.guiChan->put(infoStringLine("empty pv"));
-    else
+        // The interface waits for an answer to every "go", also when there is no move to make.
+        ctx.guiChan->put(bestMoveLine("0000"));
+    } else
         ctx.guiChan->put(bestMoveLine(showMove(pv.front())));
 }

@@ -21,5 +21,6 @@ void notImplemented(const std::string& name, const Ctx& ctx);
 // Keeps the best line so far in chgExtra.
 void storeBestLine(const std::vector<Move>& pv, int32_t score, const Ctx& ctx);
 // Ends the search in Chg (working, searchThread and chgExtra cleared), then answers "bestmove" with
-// the first move of pv, or "info string empty pv" when pv is empty.
+// the first move of pv, or "info string empty pv" and "bestmove 0000" when pv is empty. Once the
+// engine is shutting down it answers nothing.
 void answerBestMove(const std::vector<Move>& pv, const Ctx& ctx);

@@ -1,5 +1,6 @@
 #include "Eval/ParamFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -71,21 +72,20 @@ std::size_t digitRun(std::string_view s, std::size_t i) {
     return j - i;
 }
 
-enum class NumberError { None, NotANumber, OutOfRange };
-
 // Reads "-"? digits ("." digits)? ([eE] [+-]? digits)? and nothing else: no "+" in front, no bare point, no
-// trailing text, no hexadecimal or special values.
-NumberError readNumber(std::string_view s, double& value) {
+// trailing text, no hexadecimal or special values. A number too large for a double becomes an infinity of its
+// sign, so that clamping takes it to the nearer bound; one too small becomes a zero.
+bool readNumber(std::string_view s, double& value) {
     std::size_t i = 0;
     if (i < s.size() && s[i] == '-') ++i;
     const std::size_t intStart = i, intLen = digitRun(s, i);
-    if (intLen == 0) return NumberError::NotANumber;
+    if (intLen == 0) return false;
     i += intLen;
     std::size_t fracStart = i, fracLen = 0;
     if (i < s.size() && s[i] == '.') {
         fracStart = i + 1;
         fracLen = digitRun(s, fracStart);
-        if (fracLen == 0) return NumberError::NotANumber;
+        if (fracLen == 0) return false;
         i = fracStart + fracLen;
     }
     long long exponent = 0;
@@ -94,52 +94,85 @@ NumberError readNumber(std::string_view s, double& value) {
         bool negative = false;
         if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
         const std::size_t expLen = digitRun(s, i);
-        if (expLen == 0) return NumberError::NotANumber;
+        if (expLen == 0) return false;
         for (std::size_t k = i; k < i + expLen; ++k) exponent = std::min(exponent * 10 + (s[k] - '0'), 1000000000LL);
         if (negative) exponent = -exponent;
         i += expLen;
     }
-    if (i != s.size()) return NumberError::NotANumber;
+    if (i != s.size()) return false;
 
     const auto res = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
     if (res.ec == std::errc::result_out_of_range) {
-        // Too large or too small for a double: the decimal exponent of the first significant digit tells which.
+        // from_chars does not say which way it missed: the decimal exponent of the first significant digit does.
         long long lead = 0;
         bool found = false;
         for (std::size_t k = intStart; k < intStart + intLen && !found; ++k)
             if (s[k] != '0') { lead = static_cast<long long>(intStart + intLen - k) - 1; found = true; }
         for (std::size_t k = fracStart; k < fracStart + fracLen && !found; ++k)
             if (s[k] != '0') { lead = -static_cast<long long>(k - fracStart) - 1; found = true; }
-        if (found && lead + exponent >= 0) return NumberError::OutOfRange;
-        value = s[0] == '-' ? -0.0 : 0.0;
-        return NumberError::None;
+        const double magnitude = found && lead + exponent >= 0 ? HUGE_VAL : 0.0;
+        value = s[0] == '-' ? -magnitude : magnitude;
+        return true;
     }
-    if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return NumberError::NotANumber;
-    return NumberError::None;
+    return res.ec == std::errc() && res.ptr == s.data() + s.size();
 }
 
-// A value text fit for a log line: printable ASCII kept, other bytes replaced, long texts cut.
+// Text from a file or the command line made fit for a log line: printable ASCII kept, every other byte (control
+// characters above all, which could forge or garble log lines) replaced.
+std::string printableText(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (const auto u = static_cast<unsigned char>(c); u < 0x20 || u >= 0x7F) c = '?';
+    return r;
+}
+
+// A name or value text for a log line: printable, quoted, long texts cut.
 std::string shownText(std::string_view s) {
     constexpr std::size_t maxShown = 40;
     std::string r = "\"";
-    for (std::size_t i = 0; i < s.size() && i < maxShown; ++i) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        r += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
-    }
-    if (s.size() > maxShown) r += "...";
-    return r + "\"";
+    r += printableText(s.substr(0, maxShown));
+    r += s.size() > maxShown ? "...\"" : "\"";
+    return r;
 }
 
 void warn(std::vector<ParamLogLine>& log, std::string text) { log.push_back({"Warn", std::move(text)}); }
 
-void warnLine(std::vector<ParamLogLine>& log, std::string_view fileName, std::size_t lineNo, const std::string& why) {
-    warn(log, "Parameter file " + std::string(fileName) + ", line " + std::to_string(lineNo) + ": " + why +
-                  "; line skipped");
-}
+// The warnings for the lines of one file: the first maxShownLines in full, the rest only counted, so that a file
+// of bad lines neither floods the log nor fills memory.
+class LineWarnings {
+public:
+    LineWarnings(std::vector<ParamLogLine>& log, std::string_view fileName)
+        : log_(log), fileName_(printableText(fileName)) {}
+
+    // why is called only for a warning that is written.
+    template <class Why> void add(std::size_t lineNo, Why&& why) {
+        if (shown_ == maxShownLines) {
+            ++more_;
+            return;
+        }
+        ++shown_;
+        warn(log_, "Parameter file " + fileName_ + ", line " + std::to_string(lineNo) + ": " + why() +
+                       "; line skipped");
+    }
+
+    void finish() {
+        if (more_ > 0)
+            warn(log_, "Parameter file " + fileName_ + ": " + std::to_string(more_) + " more bad line" +
+                           (more_ == 1 ? "" : "s") + " skipped");
+    }
+
+private:
+    static constexpr std::size_t maxShownLines = 20;
+    std::vector<ParamLogLine>& log_;
+    std::string fileName_;
+    std::size_t shown_ = 0;
+    std::size_t more_ = 0;
+};
 
 // The file's text when it is a regular file of at most maxParamFileSize bytes. A missing file (or a directory,
 // or a name that cannot be tested) is reported only when it was named explicitly.
 std::optional<std::string> readParamFile(const std::string& name, bool named, std::vector<ParamLogLine>& log) {
+    const std::string shownName = printableText(name);
     const std::string defaultsUsed = "; default evaluation parameters used";
     std::error_code ec;
     const fs::file_status st = fs::status(name, ec);
@@ -149,17 +182,17 @@ std::optional<std::string> readParamFile(const std::string& name, bool named, st
             if (fs::is_directory(st)) why = "is a directory";
             else if (!ec || ec == std::errc::no_such_file_or_directory) why = "does not exist";
             else why = "cannot be accessed (" + ec.message() + ")";
-            warn(log, "Parameter file " + name + " " + why + defaultsUsed);
+            warn(log, "Parameter file " + shownName + " " + why + defaultsUsed);
         }
         return std::nullopt;
     }
     if (!fs::is_regular_file(st)) {
-        warn(log, "Parameter file " + name + " is not a regular file" + defaultsUsed);
+        warn(log, "Parameter file " + shownName + " is not a regular file" + defaultsUsed);
         return std::nullopt;
     }
     const std::uintmax_t size = fs::file_size(name, ec);
     if (!ec && size > maxParamFileSize) {
-        warn(log, "Parameter file " + name + " is larger than 1 MiB" + defaultsUsed);
+        warn(log, "Parameter file " + shownName + " is larger than 1 MiB" + defaultsUsed);
         return std::nullopt;
     }
     std::ifstream in(name, std::ios::binary);
@@ -170,12 +203,12 @@ std::optional<std::string> readParamFile(const std::string& name, bool named, st
         in.read(chunk, sizeof chunk);
         text.append(chunk, static_cast<std::size_t>(in.gcount()));
         if (text.size() > maxParamFileSize) {
-            warn(log, "Parameter file " + name + " is larger than 1 MiB" + defaultsUsed);
+            warn(log, "Parameter file " + shownName + " is larger than 1 MiB" + defaultsUsed);
             return std::nullopt;
         }
     }
     if (!in.eof()) {
-        warn(log, "Parameter file " + name + " could not be read" + defaultsUsed);
+        warn(log, "Parameter file " + shownName + " could not be read" + defaultsUsed);
         return std::nullopt;
     }
     return text;
@@ -187,6 +220,7 @@ std::vector<std::pair<std::string, double>> readEvalParams(std::string_view text
                                                            std::vector<ParamLogLine>& log) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::vector<std::pair<std::string, double>> entries;
+    LineWarnings warnings(log, fileName);
     std::size_t lineNo = 0;
     while (!text.empty()) {
         const std::size_t lf = text.find('\n');
@@ -196,28 +230,26 @@ std::vector<std::pair<std::string, double>> readEvalParams(std::string_view text
         if (isSkippedLine(line)) continue;
         const std::size_t eq = line.find('=');
         if (eq == std::string_view::npos) {
-            warnLine(log, fileName, lineNo, "no \"=\"");
+            warnings.add(lineNo, [] { return std::string("no \"=\""); });
             continue;
         }
         std::string name = removeWhiteSpace(line.substr(0, eq));
+        const int index = evalParamIndex(name);
+        if (index < 0) {
+            warnings.add(lineNo, [&] { return "unknown parameter name " + shownText(name); });
+            continue;
+        }
         const std::string valueText = removeWhiteSpace(line.substr(eq + 1));
-        if (evalParamIndex(name) < 0) {
-            warnLine(log, fileName, lineNo, "unknown parameter name " + shownText(name));
-            continue;
-        }
         double value = 0;
-        const NumberError err = readNumber(valueText, value);
-        if (err == NumberError::NotANumber) {
-            warnLine(log, fileName, lineNo, "value " + shownText(valueText) + " of " + name + " is not a number");
+        if (!readNumber(valueText, value)) {
+            warnings.add(lineNo,
+                         [&] { return "value " + shownText(valueText) + " of " + name + " is not a number"; });
             continue;
         }
-        if (err == NumberError::OutOfRange || !(value >= -2147483648.0 && value <= 2147483647.0)) {
-            warnLine(log, fileName, lineNo,
-                     "value " + shownText(valueText) + " of " + name + " is outside the 32-bit range");
-            continue;
-        }
-        entries.emplace_back(std::move(name), value);
+        const EvalParam& p = evalParams[index];
+        entries.emplace_back(std::move(name), clampToRange(p.minValue, p.maxValue, value));
     }
+    warnings.finish();
     return entries;
 }
 

@@ -23,9 +23,10 @@ inline constexpr std::string_view paramFileSuffix = ".txt";
 // Larger parameter files are refused.
 inline constexpr std::size_t maxParamFileSize = std::size_t{1} << 20;
 
-// The entries of a parameter-file text as (name, value) in line order. Lines without "=", with an unknown name or
-// with a value that is not a number within the 32-bit range are skipped, each with a "Warn" line in log naming
-// fileName, the line number and the reason.
+// The entries of a parameter-file text as (name, value) in line order, each value clamped to its parameter's
+// bounds. Lines without "=", with an unknown name or with a value that is not a number are skipped, each with a
+// "Warn" line in log naming fileName, the line number and the reason; past twenty such lines one more "Warn" line
+// only counts the rest.
 std::vector<std::pair<std::string, double>> readEvalParams(std::string_view text, std::string_view fileName,
                                                            std::vector<ParamLogLine>& log);
 

@@ -87,6 +87,7 @@ MoveOutcome playMoveWorker(MyState& s, bool realMove, Move m, bool skipDrawTests
     const bool givesCheck = inCheck(np);
     const int32_t ext = (givesCheck || isPromoOrSeventh(np, m)) ? 1 : 0;
     s.mstats.nodes = static_cast<int32_t>(static_cast<uint32_t>(s.mstats.nodes) + 1u);
+    ++s.nodeTotal;
 
     if (illegal) return MoveOutcome::final(illegalValue);
     if (skipDrawTests) return MoveOutcome::exten(ext);

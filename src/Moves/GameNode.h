@@ -82,8 +82,8 @@ public:
     TTEntry readTTEntry() const { return noTTEntry; }
     // Stores nothing.
     void writeTTEntry(int32_t depth, int32_t type, int32_t score, Move m, int32_t nodes);
-    // The node counter of the state.
-    int32_t nodeCount() const { return st_.mstats.nodes; }
+    // The moves made on the state so far, in 64 bits (the count the interface is shown).
+    int64_t nodeCount() const { return static_cast<int64_t>(st_.nodeTotal); }
     // Hands the message to the context.
     void reportMsg(const SearchMsg& msg) { ctx_.ctxReport(msg); }
     // The root move to play among candidates sorted best first: the first with takeFirst, else one

@@ -395,6 +395,10 @@ Path pvInnerSearch(N& node, PVState& st, const ParentState& parent, const Path& 
     const bool cut = nullMoveStep(node, st, parent, beta, d, nullAllow);
     if (st.abort || cut) return onlyScore(beta);
 
+    // A line handed down can hold moves that were never played from this position (a node that fails
+    // low passes on the alpha line it was given): its move goes first only when it can be played here,
+    // as killers do, and otherwise the rest of that line is no guide either.
+    if (!pvcont.empty() && !node.isPlayableMove(pvcont.front())) pvcont = MoveSpan{};
     MoveList moves;
     nodeMoveList(node, st, pvcont, parent.killer, d, parent.forpv, moves);
     if (moves.empty()) return staticResult(node.nodeScore());

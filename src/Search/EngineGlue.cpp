@@ -39,7 +39,7 @@ DepthResult searchAtDepth(int32_t d, int32_t stopTime, MyState state, std::optio
     r.partialScore = found.partialScore;
     r.state = std::move(state);
     // An iteration given up is no result of its depth: the interface is not told it completed.
-    if (!r.aborted) informInfo(r.score, d, r.state.mstats.nodes, r.pv, ctx);
+    if (!r.aborted) informInfo(r.score, d, static_cast<int64_t>(r.state.nodeTotal), r.pv, ctx);
     ctxLog("Info", "score " + std::to_string(r.score) + " path " + showMoveList(r.pv, ""), ctx);
     return r;
 }

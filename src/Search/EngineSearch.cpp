@@ -90,6 +90,11 @@ void searchTheTree(int32_t depth, int32_t maxDepth, int32_t stopTime, int32_t re
             finishSearch(bestSoFar, ctx);
             return;
         }
+        // Without a move on the board (mate or stalemate) no depth can tell more than the first.
+        if (!r.aborted && r.pv.empty()) {
+            finishSearch(r.pv, ctx);
+            return;
+        }
         if (depth >= maxDepth) {
             ctxLog("Info", "in searchTheTree: max depth reached", ctx);
             finishSearch(r.pv, ctx);
@@ -134,7 +139,7 @@ void reportFailure(const std::string& what, const Ctx& ctx) {
         const std::string message = "searchTheTree terminated by exception: " + what;
         ctxLog("Error", message, ctx);
         ctx.infoChan->waitAllDone();
-        ctx.guiChan->put(infoStringLine(message));
+        if (!ctx.quitFlag->load()) ctx.guiChan->put(infoStringLine(message));
         const std::vector<Move> stored =
             inspectChg(ctx, [](const Chg& c) { return c.chgExtra ? c.chgExtra->pv : std::vector<Move>{}; });
         finishSearch(stored, ctx);

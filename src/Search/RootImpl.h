@@ -292,9 +292,9 @@ RootResult pvRootSearch(N& node, PVState& st, int32_t alpha, int32_t beta, int32
         r.partialScore = prog.partialScore;
         return r;
     }
-    // Every root move proved illegal: the side to move has no move at all, which is a mate only
-    // when it is in check (a stalemate scores 0, not as a loss).
-    if (!l.empty() && prog.illegalMoves == static_cast<int>(l.size())) {
+    // No root move, or every one proved illegal: the side to move has no move at all, which is a mate
+    // only when it is in check (a stalemate scores 0, not as a loss).
+    if (prog.illegalMoves == static_cast<int>(l.size())) {
         r.score = node.sideToMoveInCheck() ? -illegalMoveValue : 0;
         return r;
     }

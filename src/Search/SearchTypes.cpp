@@ -9,7 +9,7 @@ SearchMsg SearchMsg::logMes(std::string text) {
     return m;
 }
 
-SearchMsg SearchMsg::bestMv(int32_t score, int32_t depth, int32_t nodes, std::vector<Move> line) {
+SearchMsg SearchMsg::bestMv(int32_t score, int32_t depth, int64_t nodes, std::vector<Move> line) {
     SearchMsg m;
     m.kind = BestMv;
     m.score = score;

@@ -22,13 +22,13 @@ struct SearchMsg {
     std::string text;        // LogMes, InfoStr
     int32_t score = 0;       // BestMv
     int32_t depth = 0;       // BestMv
-    int32_t nodes = 0;       // BestMv
+    int64_t nodes = 0;       // BestMv
     std::vector<Move> line;  // BestMv, first move first
     Move move{0};            // CurrMv
     int32_t number = 0;      // CurrMv
 
     static SearchMsg logMes(std::string text);
-    static SearchMsg bestMv(int32_t score, int32_t depth, int32_t nodes, std::vector<Move> line);
+    static SearchMsg bestMv(int32_t score, int32_t depth, int64_t nodes, std::vector<Move> line);
     static SearchMsg currMv(Move move, int32_t number);
     static SearchMsg infoStr(std::string text);
 };

@@ -27,7 +27,7 @@ constexpr int64_t clockEpochSeconds = 1300000000;
 
 }  // namespace
 
-Info makeInfo(int32_t depth, int32_t time, int32_t nodes, std::vector<Move> pv, int32_t score) {
+Info makeInfo(int32_t depth, int32_t time, int64_t nodes, std::vector<Move> pv, int32_t score) {
     Info i;
     i.tag = InfoTag::Info;
     i.depth = depth;
@@ -78,7 +78,7 @@ int32_t infoTime(const Info& i) {
     return i.time;
 }
 
-int32_t infoNodes(const Info& i) {
+int64_t infoNodes(const Info& i) {
     if (i.tag != InfoTag::Info) noSelector("infoNodes");
     return i.nodes;
 }
@@ -169,7 +169,7 @@ void informCurMove(Move move, int32_t number, const Ctx& ctx) { ctx.infoChan->pu
 
 void informString(const std::string& text, const Ctx& ctx) { ctx.infoChan->put(makeInfoS(text)); }
 
-void informInfo(int32_t score, int32_t depth, int32_t nodes, const std::vector<Move>& pv, const Ctx& ctx) {
+void informInfo(int32_t score, int32_t depth, int64_t nodes, const std::vector<Move>& pv, const Ctx& ctx) {
     const int32_t start = inspectChg(ctx, [](const Chg& c) { return c.srchStrtMs; });
     const int32_t now = currMilli();
     ctx.infoChan->put(makeInfo(depth, millisBetween(start, now), nodes, pv, score));

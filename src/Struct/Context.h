@@ -124,7 +124,7 @@ struct Info {
     InfoTag tag = InfoTag::InfoS;
     int32_t depth = 0;
     int32_t time = 0;
-    int32_t nodes = 0;
+    int64_t nodes = 0;
     std::vector<Move> pv;
     int32_t score = 0;
     Move move{0};
@@ -133,7 +133,7 @@ struct Info {
 };
 
 // A finished depth or a new best line: depth, milliseconds since the search started, nodes, line, score.
-Info makeInfo(int32_t depth, int32_t time, int32_t nodes, std::vector<Move> pv, int32_t score);
+Info makeInfo(int32_t depth, int32_t time, int64_t nodes, std::vector<Move> pv, int32_t score);
 // The best line kept for the answer.
 Info makeInfoB(std::vector<Move> pv, int32_t score);
 // The depth now started.
@@ -146,7 +146,7 @@ Info makeInfoS(std::string text);
 // Field accessors; each fails with "No match in record selector <field>" on an alternative without it.
 int32_t infoDepth(const Info& i);
 int32_t infoTime(const Info& i);
-int32_t infoNodes(const Info& i);
+int64_t infoNodes(const Info& i);
 const std::vector<Move>& infoPv(const Info& i);
 int32_t infoScore(const Info& i);
 Move infoMove(const Info& i);
@@ -226,7 +226,7 @@ void informCurMove(Move move, int32_t number, const Ctx& ctx);
 // InfoS with the text.
 void informString(const std::string& text, const Ctx& ctx);
 // Info with the time since srchStrtMs (wrap-around difference); note the score comes first.
-void informInfo(int32_t score, int32_t depth, int32_t nodes, const std::vector<Move>& pv, const Ctx& ctx);
+void informInfo(int32_t score, int32_t depth, int64_t nodes, const std::vector<Move>& pv, const Ctx& ctx);
 
 // ---------------------------------------------------------------------------------------------
 // Guarded access to Chg

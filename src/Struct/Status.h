@@ -44,6 +44,9 @@ struct MyState {
     std::shared_ptr<HistoryTable> history;  // shared by reference between copies
     Stats mstats;
     EvalState evalState;
+    // Moves made, as mstats.nodes counts them, but in 64 bits: what the interface is shown, which must
+    // not turn negative in a long analysis when the 32-bit counter wraps.
+    uint64_t nodeTotal = 0;
 };
 
 // The current position of a state (the last element of posStack, which is never empty while in use).
