@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Config/Config.h"
-#include "Struct/Context.h"
+#include "Context/Context.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "Engine/GuiMoves.h"
-#include "Engine/Position.h"
+#include "Driver/GuiMoves.h"
+#include "Driver/Position.h"
 #include "Eval/Eval.h"
 #include "Hash/TransTab.h"
 #include "Moves/Board.h"

@@ -8,19 +8,19 @@
 #include <thread>
 
 #include "Config/Config.h"
-#include "Engine/Go.h"
-#include "Engine/Engine.h"
-#include "Engine/GuiMoves.h"
-#include "Engine/InfoLines.h"
-#include "Engine/Position.h"
-#include "Engine/Replies.h"
-#include "Engine/TimeControl.h"
-#include "Engine/Writers.h"
+#include "Driver/Go.h"
+#include "Driver/Engine.h"
+#include "Driver/GuiMoves.h"
+#include "Driver/InfoLines.h"
+#include "Driver/Position.h"
+#include "Driver/Replies.h"
+#include "Driver/TimeControl.h"
+#include "Driver/Writers.h"
 #include "Eval/Eval.h"
 #include "Moves/Board.h"
 #include "Moves/Fen.h"
 #include "Moves/Moves.h"
-#include "Search/EngineSearch.h"
+#include "Driver/EngineSearch.h"
 #include "TestSupport.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "Moves/GameNode.h"
+#include "Search/GameNode.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 
 #include "Config/Config.h"
 #include "Eval/Eval.h"
-#include "Eval/ParamFile.h"
+#include "Params/ParamFile.h"
 
 namespace {
 

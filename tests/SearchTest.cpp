@@ -10,7 +10,7 @@
 #include "Eval/Eval.h"
 #include "Moves/Board.h"
 #include "Moves/Fen.h"
-#include "Moves/GameNode.h"
+#include "Search/GameNode.h"
 #include "Moves/Moves.h"
 #include "Search/Albeta.h"
 #include "Search/History.h"

@@ -1,4 +1,4 @@
-#include "Struct/Status.h"
+#include "Search/Status.h"
 
 #include <gtest/gtest.h>
 

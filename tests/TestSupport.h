@@ -16,7 +16,7 @@
 #include "Moves/Moves.h"
 #include "Search/History.h"
 #include "Search/SearchTypes.h"
-#include "Struct/Status.h"
+#include "Search/Status.h"
 #include "Struct/Struct.h"
 
 inline constexpr const char* startFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";

@@ -1,7 +1,0 @@
-#include "Search/Root.h"
-
-#include "Moves/GameNode.h"
-
-template SearchResult alphaBeta<GameNode>(GameNode&, const ABC&);
-template RootResult pvRootSearch<GameNode>(GameNode&, PVState&, int32_t, int32_t, int32_t, const std::vector<Move>&,
-                                           const std::vector<Move>&, bool);

@@ -1,0 +1,165 @@
+#include "Driver/EngineSearch.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+
+#include "Driver/GuiMoves.h"
+#include "Driver/InfoLines.h"
+#include "Driver/Replies.h"
+#include "Driver/TimeControl.h"
+#include "Driver/EngineGlue.h"
+
+namespace {
+
+const char* const stoppedMessage = "searchTheTree terminated by exception: thread killed";
+
+int32_t clockPlus(int32_t reading, int64_t ms) {
+    return static_cast<int32_t>(static_cast<uint32_t>(reading) + static_cast<uint32_t>(ms));
+}
+
+int32_t floorHalf(int32_t v) { return v >= 0 ? v / 2 : -((-static_cast<int64_t>(v) + 1) / 2); }
+
+}  // namespace
+
+std::shared_ptr<EngineCtxMon> newEngineMonitor(const Ctx& ctx) { return std::make_shared<EngineCtxMon>(ctx); }
+
+std::vector<Move> answerLine(const std::vector<Move>& pv, const MyPos& root, const Ctx& ctx, int epTarget) {
+    if (!pv.empty()) {
+        if (legalMoveFor(root, epTarget, pv.front())) return pv;
+        ctxLog("Error", "the search's line " + showMoveList(pv, "") + " does not begin with a legal move", ctx);
+    }
+    std::array<Move, maxLegalMoves> legal;
+    if (legalMoves(root, epTarget, legal.data()) == 0) return {};
+    ctxLog("Info", "no completed line: answering the first legal move " + showMove(legal[0]), ctx);
+    return {legal[0]};
+}
+
+void finishSearch(const std::vector<Move>& pv, const Ctx& ctx) {
+    ctx.infoChan->waitAllDone();
+    const auto [root, epTarget] = inspectChg(ctx, [](const Chg& c) {
+        return std::pair(c.engState.posStack.empty() ? std::nullopt : std::optional<MyPos>(currentPos(c.engState)),
+                         c.rootEpTarget);
+    });
+    answerBestMove(root ? answerLine(pv, *root, ctx, epTarget) : std::vector<Move>{}, ctx);
+}
+
+void searchTheTree(int32_t depth, int32_t maxDepth, int32_t stopTime, int32_t remaining, int32_t increment,
+                   int32_t movesToGo, std::optional<int32_t> lastScore, std::vector<Move> lastPv,
+                   std::vector<Move> rootMoves, EngineCtxMon& mon) {
+    const Ctx& ctx = mon.ctx();
+    const bool hasClock = !(remaining == 0 && increment == 0);
+    // The move's hard end, counted from the search start: no depth may run past it, whatever the budget says.
+    const int64_t moveCap = hasClock ? moveTimeCap(remaining, increment, movesToGo) : 0;
+    std::vector<Move> completedPv;  // line of the deepest completed depth
+    for (;;) {
+        const Chg chg = readChg(ctx);
+        const int32_t start = chg.srchStrtMs;
+        ctxLog("Info", "Time = " + std::to_string(remaining) + " Timx = " + std::to_string(stopTime), ctx);
+        DepthResult r = searchAtDepth(depth, stopTime, chg.engState, lastScore, lastPv, rootMoves, mon);
+        if (!r.aborted) {
+            completedPv = r.pv;
+            storeBestLine(r.pv, r.score, ctx);
+            modifyChg(ctx, [&](Chg& c) { c.engState = std::move(r.state); });
+        }
+        const int32_t now = currMilli();
+        const int32_t score = r.aborted ? lastScore.value_or(r.score) : r.score;
+        const auto [budget, hardLimit] = timeForMove(remaining, increment, movesToGo, score);
+        const int32_t adjusted = scoreAdjustTime(budget, score);
+        const int64_t elapsed = millisBetween(start, now);
+        const int64_t timeLeft = static_cast<int64_t>(adjusted) - elapsed;
+        ctxLog("Info",
+               "Depth " + std::to_string(depth) + " Score " + std::to_string(r.score) + " in ms " +
+                   std::to_string(now) + " remaining " + std::to_string(timeLeft) + " path " + showMoveList(r.pv, ""),
+               ctx);
+        ctxLog("Info", "compTime: " + std::to_string(budget) + " / " + std::to_string(hardLimit), ctx);
+
+        // A depth cut off by the clock or a stop answers from the deepest completed depth, unless the cut
+        // depth had already finished a root line of its own, which is then the better informed one.
+        const std::vector<Move>& bestSoFar = r.aborted && !r.partialPv.empty() ? r.partialPv : completedPv;
+        if (ctx.stopFlag->load()) {
+            if (ctx.quitFlag->load()) return;
+            // The lines of a stopped search, sent before the answer like every other line of it.
+            ctxLog("Error", stoppedMessage, ctx);
+            ctx.infoChan->waitAllDone();
+            ctx.guiChan->put(infoStringLine(stoppedMessage));
+            finishSearch(bestSoFar, ctx);
+            return;
+        }
+        if (r.aborted) {
+            finishSearch(bestSoFar, ctx);
+            return;
+        }
+        // Without a move on the board (mate or stalemate) no depth can tell more than the first.
+        if (!r.aborted && r.pv.empty()) {
+            finishSearch(r.pv, ctx);
+            return;
+        }
+        if (depth >= maxDepth) {
+            ctxLog("Info", "in searchTheTree: max depth reached", ctx);
+            finishSearch(r.pv, ctx);
+            return;
+        }
+        if (adjusted > 0 && timeLeft <= floorHalf(adjusted)) {
+            finishSearch(r.pv, ctx);
+            return;
+        }
+        if (adjusted > 0 && r.rootMoves.size() == 1 && depth >= 4) {
+            finishSearch(r.pv, ctx);
+            return;
+        }
+        int32_t nextStop = 0;
+        if (hasClock) {
+            const int64_t offset = std::min<int64_t>(elapsed + hardLimit, moveCap);
+            if (offset <= elapsed) {  // no time left for a deeper depth: it would only be given up at once
+                finishSearch(r.pv, ctx);
+                return;
+            }
+            nextStop = clockPlus(start, offset);
+            if (nextStop == 0) nextStop = -1;  // 0 would read as "no limit"
+        }
+        if (!inspectChg(ctx, [](const Chg& c) { return c.working; })) {
+            ctxLog("Info", "in searchTheTree: not working", ctx);
+            finishSearch(r.pv, ctx);
+            return;
+        }
+        ++depth;
+        stopTime = nextStop;
+        lastScore = r.score;
+        lastPv = std::move(r.pv);
+        rootMoves = std::move(r.rootMoves);
+    }
+}
+
+namespace {
+
+// The failure of a search: logged and reported, then answered like a stop from the last stored line.
+void reportFailure(const std::string& what, const Ctx& ctx) {
+    try {
+        const std::string message = "searchTheTree terminated by exception: " + what;
+        ctxLog("Error", message, ctx);
+        ctx.infoChan->waitAllDone();
+        if (!ctx.quitFlag->load()) ctx.guiChan->put(infoStringLine(message));
+        const std::vector<Move> stored =
+            inspectChg(ctx, [](const Chg& c) { return c.chgExtra ? c.chgExtra->pv : std::vector<Move>{}; });
+        finishSearch(stored, ctx);
+    } catch (...) {
+        // Nothing is left to report with; at least the engine must not stay busy.
+        modifyChg(ctx, [](Chg& c) { c.working = false; });
+    }
+}
+
+}  // namespace
+
+void searchWrapper(SearchLimits limits, EngineCtxMon& mon) {
+    const Ctx& ctx = mon.ctx();
+    try {
+        const int32_t firstDepth = ctxIntParam("firstDepth", 1, ctx);
+        searchTheTree(firstDepth, limits.maxDepth, 0, limits.remaining, limits.increment, limits.movesToGo,
+                      std::nullopt, {}, {}, mon);
+    } catch (const std::exception& e) {
+        reportFailure(e.what(), ctx);
+    } catch (...) {
+        reportFailure("unknown exception", ctx);
+    }
+}
