@@ -16,11 +16,12 @@
 #include "Hash/TransTab.h"
 #include "Moves/Board.h"
 #include "Moves/Fen.h"
-#include "Search/GameNode.h"
 #include "Moves/Moves.h"
+#include "Search/GameNode.h"
 #include "Search/Root.h"
 #include "Search/SearchTypes.h"
 #include "Search/Status.h"
+#include "Struct/Scores.h"
 #include "Struct/Struct.h"
 #include "Report.h"
 #include "StsTable.h"
@@ -29,7 +30,6 @@ namespace {
 
 constexpr const char* programName = "Brevitest";
 constexpr int32_t defaultDepth = 6;
-constexpr int32_t runnerWindow = 16;
 
 // The runner's surroundings for the search: every message is dropped unread and the clock always
 // reads 0, so no depth is ever given up.
@@ -91,7 +91,7 @@ int64_t searchToDepth(int32_t first, int32_t last, MyState& s, std::optional<int
         abc.lastpv = std::move(pv);
         abc.lastscore = score;
         abc.rootmvs = std::move(rootMoves);
-        abc.window = runnerWindow;
+        abc.window = runnerAspirationWindow;
         abc.best = true;
         abc.stoptime = 0;
         const uint32_t before = static_cast<uint32_t>(s.mstats.nodes);

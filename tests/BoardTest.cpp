@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Hash/Zobrist.h"
-#include "Moves/Fen.h"
 #include "Moves/BitBoards.h"
+#include "Moves/Fen.h"
 #include "Moves/Moves.h"
 #include "Struct/Struct.h"
 

@@ -8,8 +8,9 @@
 #include <thread>
 
 #include "Config/Config.h"
-#include "Driver/Go.h"
 #include "Driver/Engine.h"
+#include "Driver/EngineSearch.h"
+#include "Driver/Go.h"
 #include "Driver/GuiMoves.h"
 #include "Driver/InfoLines.h"
 #include "Driver/Position.h"
@@ -20,7 +21,6 @@
 #include "Moves/Board.h"
 #include "Moves/Fen.h"
 #include "Moves/Moves.h"
-#include "Driver/EngineSearch.h"
 #include "TestSupport.h"
 
 namespace {

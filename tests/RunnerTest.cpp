@@ -345,3 +345,20 @@ TEST(Brevitest, SameCommandGivesTheSameMovesAndNodeCounts) {
     for (std::size_t i = 0; i < 98; ++i) EXPECT_EQ(a.out[i], b.out[i]);
     EXPECT_EQ(a.out[99], b.out[99]);
 }
+
+// The bench signature: the suite's node total at a fixed depth. Any change of the search, the move
+// order, the evaluation or the move generator shows here first; a commit that changes one of these
+// numbers must say why. (The README names the depth-6 total, 9371941.)
+TEST(Brevitest, SuiteNodeTotalsAreTheBenchSignature) {
+    struct Case {
+        const char* depth;
+        const char* total;
+    };
+    const Case cases[] = {{"3", "Total nodes      : 258335"}, {"4", "Total nodes      : 943281"}};
+    for (const Case& c : cases) {
+        const ProgramRun r = runBrevitest({c.depth});
+        ASSERT_EQ(r.status, 0) << c.depth;
+        ASSERT_EQ(r.out.size(), 101u) << c.depth;
+        EXPECT_EQ(r.out[99], c.total) << c.depth;
+    }
+}

@@ -1,4 +1,6 @@
 #include "Struct/Struct.h"
+#include "Struct/Enumerate.h"
+#include "Struct/StructText.h"
 
 #include <gtest/gtest.h>
 

@@ -12,12 +12,12 @@
 #include "Moves/BitBoards.h"
 #include "Moves/Board.h"
 #include "Moves/Fen.h"
-#include "Uci/Uci.h"
 #include "Moves/Moves.h"
 #include "Search/History.h"
 #include "Search/SearchTypes.h"
 #include "Search/Status.h"
 #include "Struct/Struct.h"
+#include "Uci/Uci.h"
 
 inline constexpr const char* startFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 

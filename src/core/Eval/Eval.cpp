@@ -8,6 +8,7 @@
 
 #include "Moves/BitBoards.h"
 #include "Moves/Moves.h"
+#include "Struct/Scores.h"
 
 int32_t roundWeight(double v) {
     if (std::isnan(v)) return 0;
@@ -28,7 +29,6 @@ constexpr uint64_t fileH = 0x8080808080808080ULL;
 // Rank n, counted 1..8 from White's side.
 constexpr uint64_t rank(int n) { return rankMasks[n - 1]; }
 
-constexpr int32_t mateBound = 19745;
 constexpr int32_t driveBase = 200;
 
 inline int count(uint64_t b) { return popCount(b); }
@@ -289,7 +289,7 @@ EvalResult allItemFeatures(const MyPos& pos, const EvalState& state) {
 
 int32_t finishScore(int32_t raw, Color side) {
     const int32_t clamped = std::clamp(raw, -mateBound, mateBound);
-    // Nearest multiple of 4, halves upward: keeps every static score out of the mate range (|s| >= 19745).
+    // Nearest multiple of 4, halves upward: keeps every static score out of the mate range (|s| >= mateBound).
     const int32_t rounded = (clamped + 2) & ~3;
     return side == White ? rounded : -rounded;
 }

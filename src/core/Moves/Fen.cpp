@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "Moves/Board.h"
 #include "Hash/Zobrist.h"
+#include "Moves/Board.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "Search/Path.h"
 #include "Search/Reductions.h"
 #include "Search/SearchTypes.h"
+#include "Struct/Scores.h"
 
 namespace albeta_detail {
 
@@ -127,7 +128,7 @@ Path childSearchStep(N& node, PVState& st, const NSt& nst, const NodeFrame& f, i
         entryMove = entry.move;
         childPv = MoveSpan{&entryMove, 1};
     }
-    const Path nullWindow = negCursc - 4;
+    const Path nullWindow = negCursc - nullWindowWidth;
     Path ch = pvInnerSearch(node, st, parentState(nst), nullWindow, negCursc, r, childPv, 2);
     negateInPlace(ch);
     shortPathCheck(node, st, nst.ownnt, "cpl 9", r, ch);
@@ -158,7 +159,7 @@ bool innerMoveStep(N& node, PVState& st, NSt& nst, Move m, const NodeFrame& f, b
     ++st.stats.sNodes;
     ++st.absdp;
     if (out.kind == MoveOutcome::Final) {
-        if (out.value != 20000) legal = true;
+        if (out.value != mateValue) legal = true;
         return integrateMoveResult(node, st, nst, m, f, Path{wrapNeg(out.value), 0, Seq{}, Orig::label("Final")},
                                    nodesBefore);
     }
@@ -236,8 +237,8 @@ template <class N> int32_t qsearch(N& node, PVState& st, int32_t alpha, int32_t 
     int32_t zChild = z;
     if (!inCheck) {
         if (sc >= beta) return beta;
-        // Delta pruning; skipped when alpha - 1100 would wrap below the smallest integer.
-        if (alpha >= std::numeric_limits<int32_t>::min() + 1100 && sc < alpha - 1100) return alpha;
+        // Delta pruning; skipped when alpha - deltaMargin would wrap below the smallest integer.
+        if (alpha >= std::numeric_limits<int32_t>::min() + deltaMargin && sc < alpha - deltaMargin) return alpha;
         node.qsMoves(moves);
         if (moves.empty()) return sc < alpha ? alpha : (sc < beta ? sc : beta);
     } else {
@@ -365,23 +366,25 @@ template <class N> bool futilityFlag(N& node, const ParentState& parent, int32_t
     if (isMateScore(alpha)) return false;
     if (node.sideToMoveInCheck()) return false;
     const int32_t sc = node.nodeScore();
-    return sc + 150 * d - 75 <= alpha;
+    return sc + futilityMarginPerPly * d - futilityMarginOffset <= alpha;
 }
 
 template <class N>
 bool nullMoveStep(N& node, PVState& st, const ParentState& parent, const Path& beta, int32_t d, int32_t nullAllow) {
     if (nullAllow < 1) return false;
     if (parent.ownnt == PVNode) return false;
-    if (d - 1 - 2 <= 0) return false;
+    if (d - nullMoveReduction <= 0) return false;
     if (node.sideToMoveInCheck()) return false;
     node.doNullMove();
     ++st.stats.sNodes;
-    const Path b8 = beta - 8;
-    const Path childAlpha = -b8;
-    const Path childBeta = childAlpha + 4;
-    const Path ch = pvInnerSearch(node, st, parent, childAlpha, childBeta, d - 3, MoveSpan{}, nullAllow - 1);
+    const Path lowered = beta - nullMoveMargin;
+    const Path childAlpha = -lowered;
+    const Path childBeta = childAlpha + nullWindowWidth;
+    const Path ch =
+        pvInnerSearch(node, st, parent, childAlpha, childBeta, d - nullMoveReduction, MoveSpan{}, nullAllow - 1);
     node.takeBack();
-    return static_cast<int64_t>(albeta_detail::wrapNeg(ch.pathScore)) >= static_cast<int64_t>(beta.pathScore) - 8;
+    return static_cast<int64_t>(albeta_detail::wrapNeg(ch.pathScore)) >=
+           static_cast<int64_t>(beta.pathScore) - nullMoveMargin;
 }
 
 template <class N>
@@ -425,7 +428,7 @@ Path pvInnerSearch(N& node, PVState& st, const ParentState& parent, const Path& 
     }
     // Pseudo-legal moves of pinned pieces can all be illegal: then the side has no move at all,
     // which is a stalemate unless it is in check.
-    if (!stopped && !anyLegal) return staticResult(node.sideToMoveInCheck() ? -20000 : 0);
+    if (!stopped && !anyLegal) return staticResult(node.sideToMoveInCheck() ? -mateValue : 0);
     return loopResult(node, st, parent, alpha, d, nst, firstMove, nodesAtStart);
 }
 

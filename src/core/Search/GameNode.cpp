@@ -9,6 +9,7 @@
 #include "Moves/BoardPrinter.h"
 #include "Moves/MoveGen.h"
 #include "Search/History.h"
+#include "Struct/Scores.h"
 
 namespace {
 
@@ -16,7 +17,6 @@ namespace {
 constexpr std::size_t stackHeadroom = 512;
 
 // The value of a move that leaves the mover's king en prise or takes a king.
-constexpr int32_t illegalValue = 20000;
 
 [[noreturn]] void emptyStackError(const char* op) { fatalError(std::string(op) + ": empty position stack"); }
 
@@ -89,7 +89,7 @@ MoveOutcome playMoveWorker(MyState& s, bool realMove, Move m, bool skipDrawTests
     s.mstats.nodes = static_cast<int32_t>(static_cast<uint32_t>(s.mstats.nodes) + 1u);
     ++s.nodeTotal;
 
-    if (illegal) return MoveOutcome::final(illegalValue);
+    if (illegal) return MoveOutcome::final(mateValue);
     if (skipDrawTests) return MoveOutcome::exten(ext);
     if ((np.basicPos.bpepcas & halfMoveClockMask) >= 0x6400) {
         // The move that reaches the fifty-move limit may also mate; the mate stands.
@@ -139,7 +139,7 @@ int32_t GameNode::nodeScore() {
     if (st_.posStack.empty()) emptyStackError("nodeScore");
     MyPos& p = st_.posStack.back();
     if (singlePieceTest(p)) posStackError(st_.posStack);
-    if (!sideCanMove(p, sideToMove(p))) return p.check != 0 ? -20000 : 0;
+    if (!sideCanMove(p, sideToMove(p))) return p.check != 0 ? -mateValue : 0;
     return staticScoreOf(p, st_.evalState);
 }
 
@@ -276,7 +276,7 @@ RootCandidate GameNode::pickAmongBest(bool takeFirst, std::span<const RootCandid
     if (candidates.size() == 1) return candidates.front();
     const int64_t s = candidates.front().score;
     std::size_t n = 1;
-    while (n < candidates.size() && s - candidates[n].score <= 4) ++n;
+    while (n < candidates.size() && s - candidates[n].score <= nearBestWindow) ++n;
     ctx_.ctxReport(SearchMsg::logMes("Choose length: " + std::to_string(n)));
     if (n == 1) return candidates.front();
     return candidates[ctx_.ctxRandomBelow(static_cast<uint32_t>(n))];

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Struct/Scores.h"
 #include "Struct/Struct.h"
 
 namespace path_detail {
@@ -133,11 +134,11 @@ Path onlyScore(const Path& p);
 // Line a given the score of line b: a's moves and depth, b's score, origin combined.
 Path combineLines(const Path& a, const Path& b);
 
-// Score at or beyond the mate bound 19745 either way.
-constexpr bool isMateScore(int32_t s) { return s >= 19745 || s <= -19745; }
+// Score at or beyond the mate bound either way.
+constexpr bool isMateScore(int32_t s) { return s >= mateBound || s <= -mateBound; }
 // A mate score moved towards zero by the distance d; other scores unchanged.
 constexpr int32_t mateDistanceAdjust(int32_t s, int32_t d) {
-    return s >= 19745 ? s - d : s <= -19745 ? s + d : s;
+    return s >= mateBound ? s - d : s <= -mateBound ? s + d : s;
 }
 
 // "Path {pathScore = .., pathDepth = .., pathMoves = Seq {unseq = [..]}, pathOrig = \"..\"}".

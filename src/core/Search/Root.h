@@ -12,10 +12,7 @@
 
 #include "Search/Path.h"
 #include "Search/SearchTypes.h"
-
-// The bounds of a full-window search: the smallest and the largest 32-bit integer, 2000 inside.
-inline constexpr int32_t fullWindowLower = -2147481648;
-inline constexpr int32_t fullWindowUpper = 2147481647;
+#include "Struct/Scores.h"
 
 // What one iteration yields. A completed iteration: its score, its principal variation (beginning
 // with the chosen root move) and the root moves in the order for the next iteration. An iteration

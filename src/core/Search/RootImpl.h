@@ -14,6 +14,7 @@
 #include "Search/Path.h"
 #include "Search/Reductions.h"
 #include "Search/SearchTypes.h"
+#include "Struct/Scores.h"
 
 namespace root_detail {
 
@@ -22,9 +23,6 @@ constexpr int32_t wrapNeg(int32_t a) { return static_cast<int32_t>(0u - static_c
 constexpr int32_t wrapAdd(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
-
-// The value playMove gives a move that leaves the mover's king en prise.
-constexpr int32_t illegalMoveValue = 20000;
 
 constexpr NodeType nextNodeType(NodeType t) { return t == PVNode ? CutNode : t; }
 
@@ -54,11 +52,11 @@ inline Path negated(Path p) {
     return p;
 }
 
-// The null-window lower bound of a later root move's probe: -a - 4 with the best line's moves
+// The null-window lower bound of a later root move's probe: -a - nullWindowWidth with the best line's moves
 // (none when its depth is negative) and its origin followed by " + ".
 inline Path zeroWindowLine(const Path& cursc) {
     const bool keep = cursc.pathDepth >= 0;
-    return Path{wrapAdd(wrapNeg(cursc.pathScore), -4), keep ? cursc.pathDepth : 0, keep ? cursc.pathMoves : Seq{},
+    return Path{wrapAdd(wrapNeg(cursc.pathScore), -nullWindowWidth), keep ? cursc.pathDepth : 0, keep ? cursc.pathMoves : Seq{},
                 Orig::plus(cursc.pathOrig, Orig::label(""))};
 }
 
@@ -197,7 +195,7 @@ bool rootMoveStep(N& node, PVState& st, NSt& n, Move m, const RootFrame& f, Root
     ++st.absdp;
     ++st.stats.sNodes;
     if (out.kind == MoveOutcome::Final) {
-        if (out.value == illegalMoveValue) ++prog.illegalMoves;
+        if (out.value == mateValue) ++prog.illegalMoves;
         return rootMoveResult(node, st, n, m, before, Path{wrapNeg(out.value), 0, Seq{}, Orig::label("Final")}, f,
                               prog);
     }
@@ -295,7 +293,7 @@ RootResult pvRootSearch(N& node, PVState& st, int32_t alpha, int32_t beta, int32
     // No root move, or every one proved illegal: the side to move has no move at all, which is a mate
     // only when it is in check (a stalemate scores 0, not as a loss).
     if (prog.illegalMoves == static_cast<int>(l.size())) {
-        r.score = node.sideToMoveInCheck() ? -illegalMoveValue : 0;
+        r.score = node.sideToMoveInCheck() ? -mateValue : 0;
         return r;
     }
 

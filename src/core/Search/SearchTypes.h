@@ -13,6 +13,7 @@
 
 #include "Moves/Board.h"
 #include "Search/Path.h"
+#include "Struct/Scores.h"
 #include "Struct/Struct.h"
 
 // What the search reports through its context.
@@ -85,7 +86,7 @@ struct ABC {
     std::vector<Move> lastpv;
     std::optional<int32_t> lastscore;
     std::vector<Move> rootmvs;
-    int32_t window = 24;
+    int32_t window = engineAspirationWindow;
     bool best = false;
     int32_t stoptime = 0;  // 0: no time limit
 };
@@ -148,9 +149,9 @@ Killer pushKiller(Move m, int32_t score, const Killer& k);
 
 // Request data fixed for one search call.
 struct PVReadOnly {
-    bool albest = false;
-    bool timeli = false;
-    int32_t abmili = 0;
+    bool albest = false;  // play the best root line, never a random near-equal one
+    bool timeli = false;  // the call has a stop time (set again once it has passed)
+    int32_t abmili = 0;   // the stop time on the engine's millisecond clock
 };
 
 // Counters of one search call.
@@ -190,13 +191,13 @@ int countUpToThree(int n, int listLength);
 
 // The state of one node's move loop.
 struct NSt {
-    NodeType ownnt = PVNode;
-    bool forpv = true;
-    Path cursc;
-    int32_t movno = 1;
-    std::vector<Pvsl> pvsl;  // used at the root only
-    Killer killer;
-    MoveSpan pvcont;
+    NodeType ownnt = PVNode;  // the node's type, which turns to cut or all once a move beats alpha
+    bool forpv = true;        // still on the node's first line: its child is searched with the full window
+    Path cursc;               // the best line so far; its score is the node's alpha
+    int32_t movno = 1;        // number of the move in the loop, for reductions and "currmovenumber"
+    std::vector<Pvsl> pvsl;   // the root's lines of every move, best first (used at the root only)
+    Killer killer;            // replies that refuted earlier moves, handed to the next moves' children
+    MoveSpan pvcont;          // the rest of the previous principal variation, for the node's first child
 };
 
 // What a child node reads of its parent's move-loop state.

@@ -1,6 +1,6 @@
 #pragma once
-// Core value types: colours, pieces, square contents, the packed board, the position record,
-// the move word with its text, and the text forms of all of them.
+// Core value types: colours, pieces, square contents, the packed board, the position record and
+// the move word with its UCI text. Enumeration helpers are in Enumerate.h, the other text forms in StructText.h.
 
 #include <array>
 #include <cstdint>
@@ -8,34 +8,6 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
-#include <vector>
-
-// ---------------------------------------------------------------------------------------------
-// Fatal errors
-
-// A fatal error of the board or search code; its message is the system's exact error text.
-struct EngineError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// Throws EngineError with the given text.
-[[noreturn]] void fatalError(std::string msg);
-
-// Offset of position i in a fixed table with bounds lower..upper; fails with the "Ix{Int}..." text.
-int tableIndex(int i, int lower, int upper);
-
-// ---------------------------------------------------------------------------------------------
-// Millisecond clock values wrap around as signed 32-bit numbers; compare them only through these.
-
-// Wrap-around difference later - earlier in milliseconds.
-constexpr int32_t millisBetween(int32_t earlier, int32_t later) {
-    return static_cast<int32_t>(static_cast<uint32_t>(later) - static_cast<uint32_t>(earlier));
-}
-
-// True once the clock value now has reached or passed deadline (valid while they lie < 2^31 ms apart).
-constexpr bool deadlineReached(int32_t now, int32_t deadline) {
-    return millisBetween(deadline, now) >= 0;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Colours, pieces and square contents
@@ -49,85 +21,6 @@ constexpr int pieceIdx(Piece p) { return static_cast<int>(p); }
 constexpr Color otherColor(Color c) { return c == White ? Black : White; }
 // lower <= piece <= upper (bounds first, the tested piece last).
 constexpr bool pieceInRange(Piece lower, Piece upper, Piece p) { return lower <= p && p <= upper; }
-// Number of pieces from lower to upper, 0 when lower comes after upper.
-constexpr int pieceRangeSize(Piece lower, Piece upper) {
-    return lower <= upper ? pieceIdx(upper) - pieceIdx(lower) + 1 : 0;
-}
-// The pieces from first to last in order, empty when first comes after last.
-std::vector<Piece> pieceEnumHelper(Piece first, Piece last);
-
-// Highest index of an enumeration.
-template <class E> constexpr int enumLast();
-template <> constexpr int enumLast<Color>() { return 1; }
-template <> constexpr int enumLast<Piece>() { return 5; }
-
-// Index of a colour or piece.
-constexpr int fromEnum(Color c) { return static_cast<int>(c); }
-constexpr int fromEnum(Piece p) { return static_cast<int>(p); }
-// Value of an index; fails with the "toEnum{...}" text outside the enumeration.
-template <class E> E toEnum(int i);
-template <> Color toEnum<Color>(int i);
-template <> Piece toEnum<Piece>(int i);
-// Next and previous value; fail on the last and the first value.
-Color succ(Color c);
-Piece succ(Piece p);
-Color pred(Color c);
-Piece pred(Piece p);
-
-// x and every later value.
-template <class E> std::vector<E> enumFrom(E x) {
-    std::vector<E> r;
-    for (int i = fromEnum(x); i <= enumLast<E>(); ++i) r.push_back(static_cast<E>(i));
-    return r;
-}
-// x to z in order, empty when x comes after z.
-template <class E> std::vector<E> enumFromTo(E x, E z) {
-    std::vector<E> r;
-    for (int i = fromEnum(x); i <= fromEnum(z); ++i) r.push_back(static_cast<E>(i));
-    return r;
-}
-// x, y, 2y - x, ... up to z, never passing it (upwards when y >= x, else downwards).
-template <class E> std::vector<E> enumFromThenTo(E x, E y, E z) {
-    std::vector<E> r;
-    const int step = fromEnum(y) - fromEnum(x);
-    const int stop = fromEnum(z);
-    if (step >= 0) {
-        if (fromEnum(x) > stop) return r;
-        if (step == 0) {  // an endless progression of x; the enumeration is finite, so one round suffices
-            r.push_back(x);
-            return r;
-        }
-        for (int i = fromEnum(x); i <= stop; i += step) r.push_back(static_cast<E>(i));
-    } else {
-        for (int i = fromEnum(x); i >= stop; i += step) r.push_back(static_cast<E>(i));
-    }
-    return r;
-}
-// x, y, 2y - x, ... up to the last value (y >= x) or down to the first value (y < x).
-template <class E> std::vector<E> enumFromThen(E x, E y) {
-    return enumFromThenTo(x, y, fromEnum(y) >= fromEnum(x) ? static_cast<E>(enumLast<E>()) : static_cast<E>(0));
-}
-
-// The values lower..upper (empty when lower > upper).
-template <class E> std::vector<E> enumRange(E lower, E upper) { return enumFromTo(lower, upper); }
-// lower <= v <= upper.
-template <class E> constexpr bool enumInRange(E lower, E upper, E v) { return lower <= v && v <= upper; }
-// Number of values lower..upper, 0 when lower > upper.
-template <class E> constexpr int enumRangeSize(E lower, E upper) {
-    return lower <= upper ? fromEnum(upper) - fromEnum(lower) + 1 : 0;
-}
-// Offset of v in lower..upper; fails with "Error in array index" outside it.
-template <class E> int enumIndex(E lower, E upper, E v) {
-    if (!enumInRange(lower, upper, v)) fatalError("Error in array index");
-    return fromEnum(v) - fromEnum(lower);
-}
-// Offset of v from lower, for lookups that made the range test already.
-template <class E> constexpr int unsafeEnumIndex(E lower, E v) { return fromEnum(v) - fromEnum(lower); }
-
-// y when x <= y, else x.
-template <class E> constexpr E maximum(E x, E y) { return x <= y ? y : x; }
-// x when x <= y, else y.
-template <class E> constexpr E minimum(E x, E y) { return x <= y ? x : y; }
 
 // Content of one square: Empty, or Busy with a colour and a piece.
 struct SquareContent {
@@ -344,28 +237,28 @@ std::string showMove(Move m);
 std::string showMoveList(std::span<const Move> ms, const std::string& tail);
 
 // ---------------------------------------------------------------------------------------------
-// Text forms: showsPrec(precedence, value, tail), show(value), showList(values, tail).
+// Fatal errors
 
-inline const std::string whiteStr = "White";
-inline const std::string blackStr = "Black";
+// A fatal error of the board or search code; its message is the system's exact error text.
+struct EngineError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
-std::string showsPrec(int prec, Color c, const std::string& tail);
-std::string showsPrec(int prec, Piece p, const std::string& tail);
-std::string showsPrec(int prec, const SquareContent& sc, const std::string& tail);
-std::string showsPrec(int prec, const BPos& b, const std::string& tail);
-std::string showsPrec(int prec, const MyPos& p, const std::string& tail);
-std::string showsPrec(int prec, Move m, const std::string& tail);
+// Throws EngineError with the given text.
+[[noreturn]] void fatalError(std::string msg);
 
-std::string show(Color c);
-std::string show(Piece p);
-std::string show(const SquareContent& sc);
-std::string show(const BPos& b);
-std::string show(const MyPos& p);
-std::string show(Move m);
+// Offset of position i in a fixed table with bounds lower..upper; fails with the "Ix{Int}..." text.
+int tableIndex(int i, int lower, int upper);
 
-std::string showList(std::span<const Color> xs, const std::string& tail);
-std::string showList(std::span<const Piece> xs, const std::string& tail);
-std::string showList(std::span<const SquareContent> xs, const std::string& tail);
-std::string showList(std::span<const BPos> xs, const std::string& tail);
-std::string showList(std::span<const MyPos> xs, const std::string& tail);
-std::string showList(std::span<const Move> xs, const std::string& tail);
+// ---------------------------------------------------------------------------------------------
+// Millisecond clock values wrap around as signed 32-bit numbers; compare them only through these.
+
+// Wrap-around difference later - earlier in milliseconds.
+constexpr int32_t millisBetween(int32_t earlier, int32_t later) {
+    return static_cast<int32_t>(static_cast<uint32_t>(later) - static_cast<uint32_t>(earlier));
+}
+
+// True once the clock value now has reached or passed deadline (valid while they lie < 2^31 ms apart).
+constexpr bool deadlineReached(int32_t now, int32_t deadline) {
+    return millisBetween(deadline, now) >= 0;
+}

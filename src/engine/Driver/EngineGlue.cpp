@@ -2,6 +2,7 @@
 
 #include "Search/GameNode.h"
 #include "Search/Root.h"
+#include "Struct/Scores.h"
 
 void EngineCtxMon::ctxReport(const SearchMsg& msg) {
     switch (msg.kind) {
@@ -22,7 +23,7 @@ DepthResult searchAtDepth(int32_t d, int32_t stopTime, MyState state, std::optio
     abc.lastpv = lastPv;
     abc.lastscore = lastScore;
     abc.rootmvs = rootMoves;
-    abc.window = engineWindow;
+    abc.window = engineAspirationWindow;
     abc.best = false;
     abc.stoptime = stopTime;
     SearchResult found;

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "Search/SearchTypes.h"
 #include "Context/Context.h"
+#include "Search/SearchTypes.h"
 
 // The engine's context for the search. One lives as long as the engine, so the random choice among
 // equal root moves draws from one generator; it is used by one search thread at a time.
@@ -39,9 +39,6 @@ struct DepthResult {
     std::vector<Move> partialPv;
     int32_t partialScore = 0;
 };
-
-// The aspiration half-width the engine searches with.
-inline constexpr int32_t engineWindow = 24;
 
 // Announces depth d, searches state's current position to d (stop time 0: no limit) and reports the
 // result as an Info message (unless given up) and a "score ... path [...]" log line.

@@ -4,11 +4,11 @@
 #include <array>
 #include <exception>
 
+#include "Driver/EngineGlue.h"
 #include "Driver/GuiMoves.h"
 #include "Driver/InfoLines.h"
 #include "Driver/Replies.h"
 #include "Driver/TimeControl.h"
-#include "Driver/EngineGlue.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "Struct/StructText.h"
 #include "Uci/Tokens.h"
 
 namespace {
