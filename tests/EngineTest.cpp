@@ -250,13 +250,14 @@ TEST(Engine, OutputWriterWritesFlushesAndThenLogsEachLine) {
     std::ostringstream out;
     gui.put("uciok");
     gui.put("");
+    gui.put("info string resulting pos:\n. . K\r\n. k .");  // a dump never reaches the interface as lines
     gui.close();
     guiWriter(gui, out, log);
-    EXPECT_EQ(out.str(), "uciok\n\n");
+    EXPECT_EQ(out.str(), "uciok\n\ninfo string resulting pos: . . K; . k .\n");
     log->close();
     std::vector<std::string> lines;
     while (auto l = log->take()) lines.push_back(*l);
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[0].find(" [Output]: uciok"), std::string::npos);
     EXPECT_TRUE(lines[1].ends_with(" [Output]: ")) << lines[1];
 }

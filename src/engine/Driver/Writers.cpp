@@ -8,6 +8,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "Driver/InfoLines.h"
 #include "Eval/Eval.h"
 
 std::string showDouble(double v) {
@@ -54,6 +55,8 @@ void guiWriter(LineQueue& q, std::ostream& out, const std::shared_ptr<LineQueue>
     bool failed = false;
     while (std::optional<std::string> line = q.take()) {
         if (failed) continue;
+        // A line break inside a line would hand the interface a line of no command: every line goes out whole.
+        if (line->find_first_of("\r\n") != std::string::npos) *line = oneLine(*line);
         out << *line << '\n';
         out.flush();
         if (!out) {
