@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -12,92 +11,16 @@
 #include "Search/History.h"
 #include "Search/Reductions.h"
 #include "Search/Root.h"
+#include "Search/SearchNode.h"
 #include "Search/SearchTypes.h"
 
+#include "ScriptNode.h"
 #include "TestSupport.h"
 
+static_assert(SearchNode<ScriptNode>);
+static_assert(RootNode<ScriptNode>);
+
 namespace {
-
-// ---------------------------------------------------------------------------------------------
-// A scripted game tree behind the node interface: every node has a static score, a move list and
-// children; a child's score is from the point of view of the side to move there.
-
-struct TreeNode {
-    int32_t score = 0;
-    bool inCheck = false;
-    std::vector<Move> moves;
-    std::map<uint32_t, int> child;
-    std::map<uint32_t, MoveOutcome> outcome;
-};
-
-class ScriptNode {
-public:
-    std::vector<TreeNode> t{1};
-    std::vector<int> stack{0};
-    std::vector<std::string> plays;
-    std::vector<SearchMsg> msgs;
-    std::map<uint32_t, std::string> names;
-    int32_t nodes = 0;
-    int32_t clock = 0;
-    int stopAfterPlays = -1;  // stop requested once this many moves were made (-1: never)
-    int clockReads = 0;
-
-    int add(int32_t score) {
-        t.emplace_back();
-        t.back().score = score;
-        return static_cast<int>(t.size()) - 1;
-    }
-    Move edge(int parent, const char* name, int child) {
-        const Move m = mv(name);
-        names[m.w] = name;
-        at(parent).child[m.w] = child;
-        at(parent).moves.push_back(m);
-        return m;
-    }
-    TreeNode& at(int i) { return t[static_cast<std::size_t>(i)]; }
-    TreeNode& cur() { return at(stack.back()); }
-
-    int32_t nodeScore() { return cur().score; }
-    void orderedMoves(int, int, bool, MoveList& first, MoveList& second) {
-        first.clear();
-        second.clear();
-        for (Move m : cur().moves) first.push(m);
-    }
-    void qsMoves(MoveList& out) { out.clear(); }
-    bool isPlayableMove(Move m) { return cur().child.count(m.w) != 0; }
-    bool killerFits(Move m1, Move m2) { return moveTo(m1) != moveTo(m2); }
-    bool sideToMoveInCheck() { return cur().inCheck; }
-    MoveOutcome playMove(Move m, bool) {
-        plays.push_back(names[m.w]);
-        const auto it = cur().outcome.find(m.w);
-        const MoveOutcome out = it == cur().outcome.end() ? MoveOutcome::exten(0) : it->second;
-        stack.push_back(cur().child.at(m.w));
-        ++nodes;
-        return out;
-    }
-    void takeBack() { stack.pop_back(); }
-    void rewardMove(bool, int, int, Move) {}
-    void doNullMove() { stack.push_back(stack.back()); }
-    TTEntry readTTEntry() { return noTTEntry; }
-    void writeTTEntry(int32_t, int32_t, int32_t, Move, int32_t) {}
-    int32_t nodeCount() { return nodes; }
-    void reportMsg(const SearchMsg& m) { msgs.push_back(m); }
-    bool timeIsUp(int32_t limit) {
-        ++clockReads;
-        return limit < clock;
-    }
-    bool stopRequested() { return stopAfterPlays >= 0 && static_cast<int>(plays.size()) >= stopAfterPlays; }
-    RootCandidate pickAmongBest(bool, std::span<const RootCandidate> c) { return c.front(); }
-    std::size_t stackDepth() const { return stack.size(); }
-    void restoreStack(std::size_t n) { stack.resize(n); }
-
-    int countText(const std::string& prefix) const {
-        int n = 0;
-        for (const SearchMsg& m : msgs)
-            if ((m.kind == SearchMsg::InfoStr || m.kind == SearchMsg::LogMes) && m.text.rfind(prefix, 0) == 0) ++n;
-        return n;
-    }
-};
 
 // A root with three moves a2a3, b2b3, c2c3 whose children score (for the opponent) 10, -30, 20:
 // from the root b2b3 is best with 30.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,9 +15,14 @@
 #include "Search/History.h"
 #include "Search/Path.h"
 #include "Search/Reductions.h"
+#include "Search/SearchNode.h"
 #include "Search/SearchTypes.h"
 
+#include "ScriptNode.h"
 #include "TestSupport.h"
+
+static_assert(SearchNode<ScriptNode>);
+static_assert(RootNode<ScriptNode>);
 
 namespace {
 
@@ -30,7 +34,7 @@ constexpr int32_t fullAlpha = -2147481648;
 constexpr int32_t fullBeta = 2147481647;
 
 // Runs the inner search at the current position as the principal-variation root of an iteration.
-template <class N>
+template <SearchNode N>
 Path searchFromRoot(N& node, PVState& st, int32_t d, int32_t alpha = fullAlpha, int32_t beta = fullBeta,
                     const std::vector<Move>& pv = {}) {
     st.draft = d;
@@ -38,98 +42,6 @@ Path searchFromRoot(N& node, PVState& st, int32_t d, int32_t alpha = fullAlpha, 
     const Path b = line(beta, 0, {}, "Beta");
     return pvInnerSearch(node, st, ParentState{PVNode, true, noKiller}, a, b, d, moveSpanOf(pv), 0);
 }
-
-// ---------------------------------------------------------------------------------------------
-// A scripted game tree behind the node interface.
-
-struct TreeNode {
-    int32_t score = 0;
-    bool inCheck = false;
-    std::vector<Move> first, second, qs;
-    std::map<uint32_t, int> child;
-    std::map<uint32_t, MoveOutcome> outcome;
-    int nullChild = -1;
-};
-
-class ScriptNode {
-public:
-    std::vector<TreeNode> t;
-    std::vector<int> stack{0};
-    std::vector<std::string> trace;
-    std::vector<SearchMsg> msgs;
-    std::map<uint32_t, std::string> names;
-    int32_t nodes = 0;
-    int32_t clock = 0;
-    bool stop = false;
-
-    ScriptNode() { t.emplace_back(); }
-    int add(int32_t score) {
-        t.emplace_back();
-        t.back().score = score;
-        return static_cast<int>(t.size()) - 1;
-    }
-    // Move named name (a move word with a destination of its own) from parent to child.
-    Move edge(int parent, const char* name, int child, bool inSecond = false) {
-        const Move m = mv(name);
-        names[m.w] = name;
-        t[static_cast<std::size_t>(parent)].child[m.w] = child;
-        TreeNode& node = t[static_cast<std::size_t>(parent)];
-        (inSecond ? node.second : node.first).push_back(m);
-        return m;
-    }
-    TreeNode& at(int i) { return t[static_cast<std::size_t>(i)]; }
-    TreeNode& cur() { return t[static_cast<std::size_t>(stack.back())]; }
-    std::string name(Move m) { return names.count(m.w) ? names[m.w] : std::to_string(m.w); }
-
-    int32_t nodeScore() { return cur().score; }
-    void orderedMoves(int depth, int ply, bool forceSee, MoveList& first, MoveList& second) {
-        trace.push_back("moves " + std::to_string(stack.back()) + " d" + std::to_string(depth) + " p" +
-                        std::to_string(ply) + (forceSee ? " see" : ""));
-        first.clear();
-        second.clear();
-        for (Move m : cur().first) first.push(m);
-        for (Move m : cur().second) second.push(m);
-    }
-    void qsMoves(MoveList& out) {
-        trace.push_back("qs " + std::to_string(stack.back()));
-        out.clear();
-        for (Move m : cur().qs) out.push(m);
-    }
-    bool isPlayableMove(Move m) {
-        trace.push_back("playable " + name(m));
-        return cur().child.count(m.w) != 0;
-    }
-    bool killerFits(Move m1, Move m2) { return moveTo(m1) != moveTo(m2); }
-    bool sideToMoveInCheck() { return cur().inCheck; }
-    MoveOutcome playMove(Move m, bool) {
-        trace.push_back("play " + name(m));
-        const int c = cur().child.at(m.w);
-        const auto it = cur().outcome.find(m.w);
-        const MoveOutcome out = it == cur().outcome.end() ? MoveOutcome::exten(0) : it->second;
-        stack.push_back(c);
-        ++nodes;
-        return out;
-    }
-    void takeBack() { stack.pop_back(); }
-    void rewardMove(bool, int, int ply, Move m) { trace.push_back("reward " + name(m) + " p" + std::to_string(ply)); }
-    void doNullMove() {
-        trace.push_back("null");
-        stack.push_back(cur().nullChild);
-    }
-    TTEntry readTTEntry() { return noTTEntry; }
-    void writeTTEntry(int32_t, int32_t, int32_t, Move, int32_t) {}
-    int32_t nodeCount() { return nodes; }
-    void reportMsg(const SearchMsg& m) { msgs.push_back(m); }
-    bool timeIsUp(int32_t limit) { return limit < clock; }
-    bool stopRequested() { return stop; }
-
-    std::vector<std::string> plays() const {
-        std::vector<std::string> r;
-        for (const std::string& s : trace)
-            if (s.rfind("play ", 0) == 0) r.push_back(s.substr(5));
-        return r;
-    }
-};
 
 std::vector<std::string> names(ScriptNode& n, const Path& p) {
     std::vector<std::string> r;
@@ -446,7 +358,7 @@ TEST(InnerSearch, CutOffBoundsTheLineToBeta) {
     EXPECT_EQ(names(n, r), std::vector<std::string>{"b2b3"});
     EXPECT_EQ(origText(r.pathOrig), "(static: -500) <+> (Beta)");
     // The second move is searched with a null window first, then again with the node's window.
-    EXPECT_EQ(n.plays(), (std::vector<std::string>{"a2a3", "b2b3"}));
+    EXPECT_EQ(n.plays, (std::vector<std::string>{"a2a3", "b2b3"}));
     EXPECT_EQ(std::count(n.trace.begin(), n.trace.end(), "moves 2 d1 p1"), 1);
     EXPECT_EQ(std::count(n.trace.begin(), n.trace.end(), "moves 2 d1 p1 see"), 1);
     EXPECT_EQ(st.stats.sNodes, 2);
@@ -469,7 +381,7 @@ TEST(InnerSearch, NodeThatBeatsNothingReturnsAlphasLineAndReportsOneShortPath) {
     EXPECT_TRUE(r.pathMoves.empty());
     EXPECT_EQ(origText(r.pathOrig), "(Alpha) <+> (Alpha)");
     // Both moves searched once with the node's window: the node never left its first line.
-    EXPECT_EQ(n.plays(), (std::vector<std::string>{"a2a3", "b2b3"}));
+    EXPECT_EQ(n.plays, (std::vector<std::string>{"a2a3", "b2b3"}));
     ASSERT_EQ(n.msgs.size(), 1u);
     EXPECT_EQ(n.msgs[0].kind, SearchMsg::InfoStr);
     EXPECT_EQ(n.msgs[0].text,
@@ -527,7 +439,7 @@ TEST(InnerSearch, UnplayableKillerIsLeftOut) {
     n.edge(b, "g7g6", l1);
     PVState st = newPVState(true, 0);
     searchFromRoot(n, st, 3, 0, 1000);
-    EXPECT_EQ(n.plays(), (std::vector<std::string>{"a2a3", "h7h6", "b2b3", "g7g6"}));
+    EXPECT_EQ(n.plays, (std::vector<std::string>{"a2a3", "h7h6", "b2b3", "g7g6"}));
 }
 
 TEST(InnerSearch, PrincipalVariationMoveComesFirstOnce) {
@@ -538,7 +450,7 @@ TEST(InnerSearch, PrincipalVariationMoveComesFirstOnce) {
     n.edge(0, "c2c3", c, true);
     PVState st = newPVState(true, 0);
     searchFromRoot(n, st, 1, fullAlpha, fullBeta, {mv("c2c3")});
-    const std::vector<std::string> p = n.plays();
+    const std::vector<std::string> p = n.plays;
     ASSERT_GE(p.size(), 3u);
     EXPECT_EQ(p[0], "c2c3");
     EXPECT_EQ(p[1], "a2a3");
@@ -595,7 +507,7 @@ TEST(InnerSearch, FutilityPrunesQuietMovesButNotCapturesOrExtensions) {
                                  line(4, 0, {}, "B"), 1, MoveSpan{}, 0);
     EXPECT_EQ(r.pathScore, 2);  // the capture beats alpha
     // All three are made; only the quiet one is not searched (no quiescence look below it).
-    EXPECT_EQ(n.plays(), (std::vector<std::string>{"a2a3", "b2b3x", "c2c3"}));
+    EXPECT_EQ(n.plays, (std::vector<std::string>{"a2a3", "b2b3x", "c2c3"}));
     EXPECT_EQ(std::count(n.trace.begin(), n.trace.end(), "qs " + std::to_string(q)), 0);
     EXPECT_EQ(std::count(n.trace.begin(), n.trace.end(), "qs " + std::to_string(c)), 1);
     EXPECT_EQ(st.stats.sNodes, 3);
@@ -636,11 +548,11 @@ TEST(InnerSearch, FinalOutcomeCountsAsANodeWithoutSearch) {
 TEST(InnerSearch, StopRequestAbortsEvenAtDepthOne) {
     ScriptNode n;
     n.edge(0, "a2a3", n.add(0));
-    n.stop = true;
+    n.stopAfterPlays = 0;
     PVState st = newPVState(true, 0);
     const Path r = searchFromRoot(n, st, 1, -5, 5);
     EXPECT_TRUE(st.abort);
-    EXPECT_TRUE(n.plays().empty());
+    EXPECT_TRUE(n.plays.empty());
     EXPECT_EQ(r.pathScore, -5);
     ASSERT_EQ(n.msgs.size(), 1u);
     EXPECT_EQ(n.msgs[0].text, "Albeta: search abort!");
@@ -693,7 +605,7 @@ TEST(Quiescence, EvasionCounterStopsChainsOfChecks) {
         n.edge(0, "a2a3", n.add(0));
         PVState st = newPVState(true, 0);
         EXPECT_EQ(pvQSearch(n, st, c.alpha, c.beta, 2), c.want);
-        EXPECT_TRUE(n.plays().empty());
+        EXPECT_TRUE(n.plays.empty());
     }
     // z = 1 with two evasions keeps z; with three it reaches 2 and the next check is not searched.
     for (int evasions : {2, 3}) {

@@ -1,6 +1,9 @@
 #include "Search/Albeta.h"
 
 #include "Search/GameNode.h"
+#include "Search/SearchNode.h"
+
+static_assert(SearchNode<GameNode>);
 
 Path staticResult(int32_t sc) { return Path{sc, 0, Seq{}, Orig::labelNum("static: ", sc)}; }
 

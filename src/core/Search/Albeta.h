@@ -4,14 +4,7 @@
 // quiescence search pvQSearch, with the bookkeeping they share with the root search.
 //
 // The search is written against a node type N (a template parameter; GameNode in the programs, a
-// scripted tree in tests) offering the game-node operations:
-//   int32_t nodeScore(); void orderedMoves(int depth, int ply, bool forceSee, MoveList&, MoveList&);
-//   void qsMoves(MoveList&); bool isPlayableMove(Move); bool killerFits(Move, Move);
-//   bool sideToMoveInCheck(); MoveOutcome playMove(Move, bool skipDrawTests); void takeBack();
-//   void rewardMove(bool lower, int depth, int ply, Move); void doNullMove(); TTEntry readTTEntry();
-//   void writeTTEntry(int32_t depth, int32_t type, int32_t score, Move, int32_t nodes);
-//   int32_t nodeCount(); void reportMsg(const SearchMsg&); bool timeIsUp(int32_t limit);
-//   bool stopRequested(); and, for the root, RootCandidate pickAmongBest(bool, span<const RootCandidate>).
+// scripted tree in tests) whose operations the concept SearchNode in Search/SearchNode.h states.
 // Every move made is taken back before the function that made it returns; the state of one search
 // call travels in a PVState passed by reference.
 
@@ -19,8 +12,10 @@
 #include <optional>
 #include <string>
 
+#include "Search/GameNode.h"
 #include "Search/Path.h"
 #include "Search/Reductions.h"
+#include "Search/SearchNode.h"
 #include "Search/SearchTypes.h"
 
 // Quiescence plies below the horizon after which a node stands pat (stops endless cross-checks).
@@ -29,20 +24,20 @@ inline constexpr int qsPlyCap = 64;
 // The clock and stop poll before a move is made: at every 2048th counted move a stop request, and
 // (iterations after the first, with a stop time) the clock; when it fires, "Albeta: search abort!"
 // is sent, abort is set and the result is true.
-template <class N> bool pollAbort(N& node, PVState& st);
+template <SearchNode N> bool pollAbort(N& node, PVState& st);
 
 // Transposition-table probe: counts a retrieval (and a success for depth > 0); the entry's move
 // when its depth and type are positive.
-template <class N> std::optional<Move> ttProbe(N& node, PVState& st);
+template <SearchNode N> std::optional<Move> ttProbe(N& node, PVState& st);
 
 // At a PV node (ownnt), unless short or abort is set: when line has fewer moves than limit, sends
 // "Short - " label " : d = " limit ", path = " line and sets short (clearing abort).
-template <class N>
+template <SearchNode N>
 void shortPathCheck(N& node, PVState& st, NodeType ownnt, const char* label, int32_t limit, const Path& line);
 
 // The node's moves in search order: the first of firstMoves, the first list without it, the
 // playable killers, then the second list without the killers and without it.
-template <class N>
+template <SearchNode N>
 void nodeMoveList(N& node, const PVState& st, MoveSpan firstMoves, const Killer& killer, int32_t depth, bool forpv,
                   MoveList& out);
 
@@ -51,25 +46,25 @@ Path staticResult(int32_t sc);
 
 // Searches the current position to depth d inside the window (alpha, beta) and returns its best
 // line for the side to move there (fail-hard), or alpha's line when nothing beats alpha.
-template <class N>
+template <SearchNode N>
 Path pvInnerSearch(N& node, PVState& st, const ParentState& parent, const Path& alpha, const Path& beta, int32_t d,
                    MoveSpan pvcont, int32_t nullAllow);
 
 // Settles the current position by captures and promotions (every evasion in check) inside
 // (alpha, beta); z counts the evasion plies.
-template <class N> int32_t pvQSearch(N& node, PVState& st, int32_t alpha, int32_t beta, int32_t z);
+template <SearchNode N> int32_t pvQSearch(N& node, PVState& st, int32_t alpha, int32_t beta, int32_t z);
 
 // Whether quiet moves of this node are pruned (non-PV node, depth 1..3, far below alpha).
-template <class N> bool futilityFlag(N& node, const ParentState& parent, int32_t d, int32_t alpha);
+template <SearchNode N> bool futilityFlag(N& node, const ParentState& parent, int32_t d, int32_t alpha);
 
 // The null-move test before a node's moves; true when the node is cut off.
-template <class N>
+template <SearchNode N>
 bool nullMoveStep(N& node, PVState& st, const ParentState& parent, const Path& beta, int32_t d, int32_t nullAllow);
 
 #include "Search/AlbetaImpl.h"
 
-// The game node's instantiations live in Albeta.cpp.
-class GameNode;
+// The game node's instantiations live in Albeta.cpp (declaring them checks GameNode against the
+// concepts, which is why its whole header is included above).
 extern template Path pvInnerSearch<GameNode>(GameNode&, PVState&, const ParentState&, const Path&, const Path&,
                                              int32_t, MoveSpan, int32_t);
 extern template int32_t pvQSearch<GameNode>(GameNode&, PVState&, int32_t, int32_t, int32_t);

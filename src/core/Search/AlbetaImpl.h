@@ -9,6 +9,7 @@
 
 #include "Search/Path.h"
 #include "Search/Reductions.h"
+#include "Search/SearchNode.h"
 #include "Search/SearchTypes.h"
 #include "Struct/Scores.h"
 
@@ -46,7 +47,7 @@ inline int32_t reducedDepth(const NSt& nst, int32_t d1, int32_t n, bool givesChe
 
 // Takes the move back and folds the move's line (child, already in this node's view) into the
 // node state; true when the node is cut off.
-template <class N>
+template <SearchNode N>
 bool integrateMoveResult(N& node, PVState& st, NSt& nst, Move m, const NodeFrame& f, Path&& child,
                          int64_t nodesBefore) {
     node.takeBack();
@@ -102,7 +103,7 @@ bool integrateMoveResult(N& node, PVState& st, NSt& nst, Move m, const NodeFrame
 // Searches the position after move m (already made and counted) and returns the child's line in
 // this node's view: one own-window search while the node is on its first line, else a null-window
 // search with re-searches when the move beats alpha.
-template <class N>
+template <SearchNode N>
 Path childSearchStep(N& node, PVState& st, const NSt& nst, const NodeFrame& f, int32_t d1, int32_t r,
                      const TTEntry& entry) {
     const int32_t alpha = nst.cursc.pathScore;
@@ -151,7 +152,7 @@ Path childSearchStep(N& node, PVState& st, const NSt& nst, const NodeFrame& f, i
 }
 
 // One move of a node's move loop; true stops the loop. legal is set for a move that is not illegal.
-template <class N>
+template <SearchNode N>
 bool innerMoveStep(N& node, PVState& st, NSt& nst, Move m, const NodeFrame& f, bool& legal) {
     if (pollAbort(node, st)) return true;
     const MoveOutcome out = node.playMove(m, false);
@@ -203,7 +204,7 @@ bool innerMoveStep(N& node, PVState& st, NSt& nst, Move m, const NodeFrame& f, b
 
 // The node's line after its move loop: the best line when it beat alpha (or the search was given
 // up), else alpha's score with the best line's moves and depth.
-template <class N>
+template <SearchNode N>
 Path loopResult(N& node, PVState& st, const ParentState& parent, const Path& alpha, int32_t d, NSt& nst,
                 Move firstMove, int64_t nodesAtStart) {
     Path& best = nst.cursc;
@@ -221,14 +222,14 @@ Path loopResult(N& node, PVState& st, const ParentState& parent, const Path& alp
 
 // Every move of a side in check, both lists of orderedMoves joined (the second list's buffer lives
 // only in this frame, not in the recursion).
-template <class N> [[gnu::noinline]] void evasionList(N& node, MoveList& moves) {
+template <SearchNode N> [[gnu::noinline]] void evasionList(N& node, MoveList& moves) {
     MoveList second;
     node.orderedMoves(0, 0, false, moves, second);
     for (Move m : second) moves.push(m);
 }
 
 // The quiescence search with the plies below the horizon counted, for the hard ply cap.
-template <class N> int32_t qsearch(N& node, PVState& st, int32_t alpha, int32_t beta, int32_t z, int qply) {
+template <SearchNode N> int32_t qsearch(N& node, PVState& st, int32_t alpha, int32_t beta, int32_t z, int qply) {
     const int32_t sc = node.nodeScore();
     const bool inCheck = node.sideToMoveInCheck();
     if (qply >= qsPlyCap) return sc < alpha ? alpha : (sc > beta ? beta : sc);
@@ -271,7 +272,7 @@ template <class N> int32_t qsearch(N& node, PVState& st, int32_t alpha, int32_t 
 
 }  // namespace albeta_detail
 
-template <class N> bool pollAbort(N& node, PVState& st) {
+template <SearchNode N> bool pollAbort(N& node, PVState& st) {
     const bool pollPoint = (st.stats.sNodes & 2047) == 0;
     if (!pollPoint) return false;
     if (!node.stopRequested()) {
@@ -284,7 +285,7 @@ template <class N> bool pollAbort(N& node, PVState& st) {
     return true;
 }
 
-template <class N> std::optional<Move> ttProbe(N& node, PVState& st) {
+template <SearchNode N> std::optional<Move> ttProbe(N& node, PVState& st) {
     const TTEntry e = node.readTTEntry();
     ++st.stats.sRetr;
     if (e.depth > 0) {
@@ -294,7 +295,7 @@ template <class N> std::optional<Move> ttProbe(N& node, PVState& st) {
     return std::nullopt;
 }
 
-template <class N>
+template <SearchNode N>
 void shortPathCheck(N& node, PVState& st, NodeType ownnt, const char* label, int32_t limit, const Path& line) {
     if (ownnt != PVNode || st.short_ || st.abort) return;
     if (line.pathMoves.size() >= limit) return;
@@ -309,7 +310,7 @@ void shortPathCheck(N& node, PVState& st, NodeType ownnt, const char* label, int
     st.abort = false;
 }
 
-template <class N>
+template <SearchNode N>
 [[gnu::noinline]] void nodeMoveList(N& node, const PVState& st, MoveSpan firstMoves, const Killer& killer,
                                     int32_t depth, bool forpv, MoveList& out) {
     Move k[2];
@@ -360,7 +361,7 @@ template <class N>
     }
 }
 
-template <class N> bool futilityFlag(N& node, const ParentState& parent, int32_t d, int32_t alpha) {
+template <SearchNode N> bool futilityFlag(N& node, const ParentState& parent, int32_t d, int32_t alpha) {
     if (parent.ownnt == PVNode) return false;
     if (d <= 0 || d > 3) return false;
     if (isMateScore(alpha)) return false;
@@ -369,7 +370,7 @@ template <class N> bool futilityFlag(N& node, const ParentState& parent, int32_t
     return sc + futilityMarginPerPly * d - futilityMarginOffset <= alpha;
 }
 
-template <class N>
+template <SearchNode N>
 bool nullMoveStep(N& node, PVState& st, const ParentState& parent, const Path& beta, int32_t d, int32_t nullAllow) {
     if (nullAllow < 1) return false;
     if (parent.ownnt == PVNode) return false;
@@ -387,7 +388,7 @@ bool nullMoveStep(N& node, PVState& st, const ParentState& parent, const Path& b
            static_cast<int64_t>(beta.pathScore) - nullMoveMargin;
 }
 
-template <class N>
+template <SearchNode N>
 Path pvInnerSearch(N& node, PVState& st, const ParentState& parent, const Path& alpha, const Path& beta, int32_t d,
                    MoveSpan pvcont, int32_t nullAllow) {
     using namespace albeta_detail;
@@ -432,6 +433,6 @@ Path pvInnerSearch(N& node, PVState& st, const ParentState& parent, const Path& 
     return loopResult(node, st, parent, alpha, d, nst, firstMove, nodesAtStart);
 }
 
-template <class N> int32_t pvQSearch(N& node, PVState& st, int32_t alpha, int32_t beta, int32_t z) {
+template <SearchNode N> int32_t pvQSearch(N& node, PVState& st, int32_t alpha, int32_t beta, int32_t z) {
     return albeta_detail::qsearch(node, st, alpha, beta, z, 0);
 }

@@ -4,13 +4,15 @@
 // searches each one (clock and stop check, extension, null-window probe with late-move reduction,
 // re-searches), folds every result into the root's node state and chooses the line to play.
 //
-// Written against the same node type N as the inner search (Search/Albeta.h), plus the root's
-// operations pickAmongBest, nodeCount and stopRequested; instantiated for GameNode in Root.cpp.
+// Written against a node type N of the concept RootNode (Search/SearchNode.h): the inner search's
+// node plus the root's own operations; instantiated for GameNode in Root.cpp.
 
 #include <cstdint>
 #include <vector>
 
+#include "Search/GameNode.h"
 #include "Search/Path.h"
+#include "Search/SearchNode.h"
 #include "Search/SearchTypes.h"
 #include "Struct/Scores.h"
 
@@ -42,12 +44,12 @@ struct RootResult {
 // abc.lastscore (half-width abc.window) when there is one, repeated with the full window when it
 // fails (score on or outside a bound, or no line); otherwise one full-window search. The node
 // counter of the node's state keeps counting; the position stack is as before, also on an error.
-template <class N> SearchResult alphaBeta(N& node, const ABC& abc);
+template <RootNode N> SearchResult alphaBeta(N& node, const ABC& abc);
 
 // The root search of one iteration inside the window (alpha, beta), run on st (draft is set to
 // depth). Root moves: rootmvs with lastpv's first move in front, or, without rootmvs, the node's own
 // move list. aspiration only silences "Failed low at root!".
-template <class N>
+template <RootNode N>
 RootResult pvRootSearch(N& node, PVState& st, int32_t alpha, int32_t beta, int32_t depth,
                         const std::vector<Move>& lastpv, const std::vector<Move>& rootmvs, bool aspiration);
 
@@ -58,8 +60,8 @@ int32_t rootReducedDepth(int32_t d1, int32_t movno, bool givesCheck, Move m, int
 
 #include "Search/RootImpl.h"
 
-// The game node's instantiations live in Root.cpp.
-class GameNode;
+// The game node's instantiations live in Root.cpp (declaring them checks GameNode against the
+// concepts, which is why its whole header is included above).
 extern template SearchResult alphaBeta<GameNode>(GameNode&, const ABC&);
 extern template RootResult pvRootSearch<GameNode>(GameNode&, PVState&, int32_t, int32_t, int32_t,
                                                   const std::vector<Move>&, const std::vector<Move>&, bool);

@@ -13,6 +13,7 @@
 #include "Search/Albeta.h"
 #include "Search/Path.h"
 #include "Search/Reductions.h"
+#include "Search/SearchNode.h"
 #include "Search/SearchTypes.h"
 #include "Struct/Scores.h"
 
@@ -62,7 +63,7 @@ inline Path zeroWindowLine(const Path& cursc) {
 
 // Folds the line of root move m (child: already in the root's view) into the root's node state;
 // the move is taken back first. True ends the root loop (a fail low of the first line, or a cut).
-template <class N>
+template <RootNode N>
 bool rootMoveResult(N& node, PVState& st, NSt& n, Move m, const RootBefore& before, const Path& child,
                     const RootFrame& f, RootProgress& prog) {
     node.takeBack();
@@ -151,7 +152,7 @@ bool rootMoveResult(N& node, PVState& st, NSt& n, Move m, const RootBefore& befo
 // root's view: the first line of the iteration with the full window; every later move with a probe
 // on the null window just above the best score, at a reduced depth when the move is quiet and late,
 // and re-searches while it keeps scoring above the best line.
-template <class N>
+template <RootNode N>
 Path rootChildSearch(N& node, PVState& st, const NSt& n, Move m, const Path& betaLine, int32_t d1, int32_t exten,
                      bool givesCheck, MoveSpan hint) {
     const int32_t a = n.cursc.pathScore;
@@ -177,7 +178,7 @@ Path rootChildSearch(N& node, PVState& st, const NSt& n, Move m, const Path& bet
 
 // One root move: the clock and stop check, the move, its extension and child search, and the
 // folding of its line into the root's node state. True ends the root loop.
-template <class N>
+template <RootNode N>
 bool rootMoveStep(N& node, PVState& st, NSt& n, Move m, const RootFrame& f, RootProgress& prog) {
     // A stop request is honoured before every root move; the clock is read at the node-count
     // poll points of iterations after the first that have a limit.
@@ -248,7 +249,7 @@ inline int32_t rootReducedDepth(int32_t d1, int32_t movno, bool givesCheck, Move
     return d2 >= 0 ? d2 : 0;
 }
 
-template <class N>
+template <RootNode N>
 RootResult pvRootSearch(N& node, PVState& st, int32_t alpha, int32_t beta, int32_t depth,
                         const std::vector<Move>& lastpv, const std::vector<Move>& rootmvs, bool aspiration) {
     using namespace root_detail;
@@ -334,7 +335,7 @@ RootResult pvRootSearch(N& node, PVState& st, int32_t alpha, int32_t beta, int32
     return r;
 }
 
-template <class N> SearchResult alphaBeta(N& node, const ABC& abc) {
+template <RootNode N> SearchResult alphaBeta(N& node, const ABC& abc) {
     // A fatal error below leaves the position stack as the search found it.
     StackRestorer<N> guard(node);
     RootResult r;
