@@ -181,6 +181,35 @@ TEST(RootSearch, RootWithoutLegalMovesIsStalemateOrMateAndNoFailLow) {
         }
 }
 
+TEST(RootSearch, AnIllegalMoveIsNeverPlayedNorShownWhenEveryLegalMoveIsMatedAtOnce) {
+    // a2a3 is illegal (-20000); b2b3 is legal and mated at once (-20000 too). At depth 1 the illegal
+    // move would lead the tied candidates, at depth 2 it would be the best line the legal one fails
+    // low against.
+    struct Case {
+        int32_t depth;
+        bool illegalFirst;
+    };
+    for (const Case c : {Case{1, false}, Case{2, true}, Case{3, true}}) {
+        SCOPED_TRACE("depth " + std::to_string(c.depth));
+        ScriptNode n;
+        const auto addIllegal = [&] {
+            const Move illegal = n.edge(0, "a2a3", n.add(0));
+            n.at(0).outcome[illegal.w] = MoveOutcome::final(20000);
+        };
+        if (c.illegalFirst) addIllegal();
+        const Move legal = n.edge(0, "b2b3", n.add(20000));
+        if (!c.illegalFirst) addIllegal();
+        const SearchResult r = alphaBeta(n, request(c.depth));
+        ASSERT_FALSE(r.pv.empty());
+        EXPECT_EQ(r.pv.front(), legal);
+        for (const SearchMsg& m : n.msgs) {
+            if (m.kind == SearchMsg::BestMv) {
+                EXPECT_EQ(m.line.front(), legal);
+            }
+        }
+    }
+}
+
 TEST(RootSearch, StopRequestGivesTheIterationUpBeforeAnyMove) {
     ThreeMoves s;
     s.n.stopAfterPlays = 0;

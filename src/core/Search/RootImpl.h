@@ -41,11 +41,12 @@ struct RootBefore {
 };
 
 // What the root loop learns beside its node state: the best line of a completed child search
-// (offered when the iteration is given up later) and how many moves proved illegal.
+// (offered when the iteration is given up later) and the moves that proved illegal.
 struct RootProgress {
     std::vector<Move> partialPv;
     int32_t partialScore = 0;
-    int illegalMoves = 0;
+    std::vector<Move> illegal;
+    bool isIllegal(Move m) const { return std::find(illegal.begin(), illegal.end(), m) != illegal.end(); }
 };
 
 inline Path negated(Path p) {
@@ -57,8 +58,8 @@ inline Path negated(Path p) {
 // (none when its depth is negative) and its origin followed by " + ".
 inline Path zeroWindowLine(const Path& cursc) {
     const bool keep = cursc.pathDepth >= 0;
-    return Path{wrapAdd(wrapNeg(cursc.pathScore), -nullWindowWidth), keep ? cursc.pathDepth : 0, keep ? cursc.pathMoves : Seq{},
-                Orig::plus(cursc.pathOrig, Orig::label(""))};
+    return Path{wrapAdd(wrapNeg(cursc.pathScore), -nullWindowWidth), keep ? cursc.pathDepth : 0,
+                keep ? cursc.pathMoves : Seq{}, Orig::plus(cursc.pathOrig, Orig::label(""))};
 }
 
 // Folds the line of root move m (child: already in the root's view) into the root's node state;
@@ -79,16 +80,19 @@ bool rootMoveResult(N& node, PVState& st, NSt& n, Move m, const RootBefore& befo
     const int32_t score = line.pathScore;
     const int32_t bestScore = n.cursc.pathScore;
     const int32_t beta = f.beta.pathScore;
+    // An illegal move keeps its place in the search (its -mateValue bounds the next moves' probes), but
+    // it is no line to play or to show: when every legal move is mated at once, it ties with them.
+    const bool legal = !prog.isIllegal(m);
     // A line counts for the partial result only when its search ran to the end.
     auto offerPartial = [&](int32_t reported) {
-        if (childAborted) return;
+        if (childAborted || !legal) return;
         prog.partialPv = line.pathMoves.toVector();
         prog.partialScore = reported;
     };
 
     if (f.depth == 1) {
         if (line.pathDepth >= 1) node.writeTTEntry(line.pathDepth, 2, score, m, static_cast<int32_t>(moveNodes));
-        pvslInsert(1, line, moveNodes, true, n.pvsl);
+        pvslInsert(1, line, moveNodes, legal, n.pvsl);
         if (score > bestScore) {
             offerPartial(mateDistanceAdjust(score, line.pathDepth));
             n.ownnt = nextNodeType(n.ownnt);
@@ -122,10 +126,10 @@ bool rootMoveResult(N& node, PVState& st, NSt& n, Move m, const RootBefore& befo
         const int32_t reported = mateDistanceAdjust(score, line.pathDepth);
         // A line cut off by the clock or a stop carries no score of its own and may end in the previous
         // iteration's moves: the interface must not see it as a new best line.
-        if (!childAborted)
+        if (!childAborted && legal)
             node.reportMsg(SearchMsg::bestMv(reported, st.draft, node.nodeCount(), line.pathMoves.toVector()));
         if (line.pathDepth >= 1) node.writeTTEntry(line.pathDepth, 2, score, m, static_cast<int32_t>(moveNodes));
-        pvslInsert(f.depth, line, moveNodes, true, n.pvsl);
+        pvslInsert(f.depth, line, moveNodes, legal, n.pvsl);
         offerPartial(reported);
         n.ownnt = nextNodeType(n.ownnt);
         n.forpv = false;
@@ -137,7 +141,7 @@ bool rootMoveResult(N& node, PVState& st, NSt& n, Move m, const RootBefore& befo
 
     if (line.pathDepth >= 1) node.writeTTEntry(line.pathDepth, 1, score, m, static_cast<int32_t>(moveNodes));
     node.rewardMove(true, f.depth, st.absdp, m);
-    pvslInsert(f.depth, line, moveNodes, true, n.pvsl);
+    pvslInsert(f.depth, line, moveNodes, legal, n.pvsl);
     if (score > beta) {
         line.pathScore = beta;
         line.pathOrig = Orig::combine(line.pathOrig, f.beta.pathOrig);
@@ -196,7 +200,7 @@ bool rootMoveStep(N& node, PVState& st, NSt& n, Move m, const RootFrame& f, Root
     ++st.absdp;
     ++st.stats.sNodes;
     if (out.kind == MoveOutcome::Final) {
-        if (out.value == mateValue) ++prog.illegalMoves;
+        if (out.value == mateValue) prog.illegal.push_back(m);
         return rootMoveResult(node, st, n, m, before, Path{wrapNeg(out.value), 0, Seq{}, Orig::label("Final")}, f,
                               prog);
     }
@@ -293,7 +297,7 @@ RootResult pvRootSearch(N& node, PVState& st, int32_t alpha, int32_t beta, int32
     }
     // No root move, or every one proved illegal: the side to move has no move at all, which is a mate
     // only when it is in check (a stalemate scores 0, not as a loss).
-    if (prog.illegalMoves == static_cast<int>(l.size())) {
+    if (prog.illegal.size() == l.size()) {
         r.score = node.sideToMoveInCheck() ? -mateValue : 0;
         return r;
     }
@@ -310,6 +314,7 @@ RootResult pvRootSearch(N& node, PVState& st, int32_t alpha, int32_t beta, int32
 
     RootCandidate chosen;
     std::vector<Move> order;
+    // An illegal move scores -mateValue, which no beta of a window about a real score lies below.
     if (v >= beta) {
         chosen = RootCandidate{v, n.cursc.pathMoves.toVector()};
         order = std::move(l);
@@ -324,7 +329,18 @@ RootResult pvRootSearch(N& node, PVState& st, int32_t alpha, int32_t beta, int32
         }
         std::stable_sort(candidates.begin(), candidates.end(),
                          [](const RootCandidate& x, const RootCandidate& y) { return x.score > y.score; });
-        chosen = node.pickAmongBest(st.ronly.albest, std::span<const RootCandidate>(candidates));
+        if (!candidates.empty()) {
+            chosen = node.pickAmongBest(st.ronly.albest, std::span<const RootCandidate>(candidates));
+        } else {
+            // The best line was an illegal move and the legal ones only failed low against it: all of
+            // them are mated at once. The first legal one in the list's order is played.
+            for (const Pvsl& e : n.pvsl)
+                if (!prog.isIllegal(pvslMove(e))) {
+                    chosen = RootCandidate{mateDistanceAdjust(e.pvPath.pathScore, e.pvPath.pathDepth),
+                                           e.pvPath.pathMoves.toVector()};
+                    break;
+                }
+        }
     }
     if (depth < 7) node.reportMsg(SearchMsg::bestMv(chosen.score, depth, node.nodeCount(), chosen.line));
     if (chosen.line.empty()) fatalError("pvRootSearch: chosen line without moves");
