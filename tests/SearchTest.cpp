@@ -17,6 +17,7 @@
 #include "Search/Reductions.h"
 #include "Search/SearchNode.h"
 #include "Search/SearchTypes.h"
+#include "Struct/Scores.h"
 
 #include "ScriptNode.h"
 #include "TestSupport.h"
@@ -30,12 +31,10 @@ Path line(int32_t score, int32_t depth, std::vector<Move> moves, const char* ori
     return Path{score, depth, Seq(moves), Orig::label(orig)};
 }
 
-constexpr int32_t fullAlpha = -2147481648;
-constexpr int32_t fullBeta = 2147481647;
 
 // Runs the inner search at the current position as the principal-variation root of an iteration.
 template <SearchNode N>
-Path searchFromRoot(N& node, PVState& st, int32_t d, int32_t alpha = fullAlpha, int32_t beta = fullBeta,
+Path searchFromRoot(N& node, PVState& st, int32_t d, int32_t alpha = fullWindowLower, int32_t beta = fullWindowUpper,
                     const std::vector<Move>& pv = {}) {
     st.draft = d;
     const Path a = line(alpha, 0, {}, "Alpha");
@@ -449,7 +448,7 @@ TEST(InnerSearch, PrincipalVariationMoveComesFirstOnce) {
     n.edge(0, "b2b3", b, true);
     n.edge(0, "c2c3", c, true);
     PVState st = newPVState(true, 0);
-    searchFromRoot(n, st, 1, fullAlpha, fullBeta, {mv("c2c3")});
+    searchFromRoot(n, st, 1, fullWindowLower, fullWindowUpper, {mv("c2c3")});
     const std::vector<std::string> p = n.plays;
     ASSERT_GE(p.size(), 3u);
     EXPECT_EQ(p[0], "c2c3");

@@ -63,9 +63,11 @@ inline Path zeroWindowLine(const Path& cursc) {
 }
 
 // Folds the line of root move m (child: already in the root's view) into the root's node state;
-// the move is taken back first. True ends the root loop (a fail low of the first line, or a cut).
+// the move is taken back first. An illegal move keeps its place in the search (its -mateValue bounds
+// the next moves' probes), but it is no line to play or to show: when every legal move is mated at
+// once, it ties with them. True ends the root loop (a fail low of the first line, or a cut).
 template <RootNode N>
-bool rootMoveResult(N& node, PVState& st, NSt& n, Move m, const RootBefore& before, const Path& child,
+bool rootMoveResult(N& node, PVState& st, NSt& n, Move m, bool legal, const RootBefore& before, const Path& child,
                     const RootFrame& f, RootProgress& prog) {
     node.takeBack();
     // Ply and extension counters belong to the root, not to the line just searched.
@@ -80,9 +82,6 @@ bool rootMoveResult(N& node, PVState& st, NSt& n, Move m, const RootBefore& befo
     const int32_t score = line.pathScore;
     const int32_t bestScore = n.cursc.pathScore;
     const int32_t beta = f.beta.pathScore;
-    // An illegal move keeps its place in the search (its -mateValue bounds the next moves' probes), but
-    // it is no line to play or to show: when every legal move is mated at once, it ties with them.
-    const bool legal = !prog.isIllegal(m);
     // A line counts for the partial result only when its search ran to the end.
     auto offerPartial = [&](int32_t reported) {
         if (childAborted || !legal) return;
@@ -200,9 +199,10 @@ bool rootMoveStep(N& node, PVState& st, NSt& n, Move m, const RootFrame& f, Root
     ++st.absdp;
     ++st.stats.sNodes;
     if (out.kind == MoveOutcome::Final) {
-        if (out.value == mateValue) prog.illegal.push_back(m);
-        return rootMoveResult(node, st, n, m, before, Path{wrapNeg(out.value), 0, Seq{}, Orig::label("Final")}, f,
-                              prog);
+        const bool legal = out.value != mateValue;
+        if (!legal) prog.illegal.push_back(m);
+        const Path final{wrapNeg(out.value), 0, Seq{}, Orig::label("Final")};
+        return rootMoveResult(node, st, n, m, legal, before, final, f, prog);
     }
 
     const int32_t x = out.value;
@@ -220,7 +220,7 @@ bool rootMoveStep(N& node, PVState& st, NSt& n, Move m, const RootFrame& f, Root
         }
     }
     const Path child = rootChildSearch(node, st, n, m, f.beta, d1, x, givesCheck, hint);
-    return rootMoveResult(node, st, n, m, before, child, f, prog);
+    return rootMoveResult(node, st, n, m, true, before, child, f, prog);
 }
 
 // b followed by the moves of order without b's first occurrence.

@@ -18,8 +18,8 @@ std::string showDouble(double v);
 // Throws std::runtime_error when a write or flush fails.
 void logWriter(LineQueue& q, std::ostream& file);
 
-// Writes each line of q, on one line (oneLine), with a line end to out, flushes, then logs it as "Output" on log; returns when
-// q is closed and drained. A failed output stream is reported once in the log; the lines that follow
+// Writes each line of q (a line holding a line break flattened by oneLine) with a line end to out,
+// flushes, then logs it as "Output" on log; returns when q is closed and drained. A failed output stream is reported once in the log; the lines that follow
 // are taken and dropped, so no putter ever waits for a writer that cannot write.
 void guiWriter(LineQueue& q, std::ostream& out, const std::shared_ptr<LineQueue>& log);
 
