@@ -582,6 +582,32 @@ TEST(EngineE2E, AStalePrincipalVariationMoveDoesNotFailTheSearch) {
     EXPECT_EQ(e.wait(), 0);
 }
 
+// At depth 1 the moves after the best one fail low and bring back the best score as their bound:
+// the engine's random choice among equal lines must not draw one of them and show it with the
+// best move's score.
+TEST(EngineE2E, DepthOnePlaysTheMoveWhoseScoreItShows) {
+    struct Case {
+        const char* fen;
+        const char* mate;
+    };
+    const Case cases[] = {{"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", "h5f7"},
+                          {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "d1d8"}};
+    TempDir dir;
+    EngineProcess e(dir.path());
+    for (int i = 0; i < 20; ++i)
+        for (const Case& c : cases) {
+            e.send(std::string("position fen ") + c.fen);
+            e.send("go depth 1");
+            const auto lines = e.readUntil("bestmove");
+            ASSERT_GE(lines.size(), 2u);
+            EXPECT_EQ(lines.back(), std::string("bestmove ") + c.mate) << c.fen;
+            EXPECT_EQ(lines[lines.size() - 2].rfind("info score mate 1 depth 1 ", 0), 0u) << lines[lines.size() - 2];
+            EXPECT_TRUE(lines[lines.size() - 2].ends_with(std::string(" pv ") + c.mate)) << lines[lines.size() - 2];
+        }
+    e.send("quit");
+    EXPECT_EQ(e.wait(), 0);
+}
+
 TEST(EngineE2E, AnEmptyOwnClockIsAnsweredAfterOneDepth) {
     TempDir dir;
     EngineProcess e(dir.path());

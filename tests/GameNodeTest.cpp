@@ -192,6 +192,49 @@ TEST(GameNode, SmallQueries) {
     EXPECT_EQ(node.materialScore(), s.posStack.back().mater);
 }
 
+// Killers and handed-down line moves come from other positions: only words that make a sound
+// move here may be played, since the make-move trusts a castling's or a promotion's kind.
+TEST(GameNode, PlayableTestsRefuseWordsThatWouldCorruptTheBoard) {
+    struct Case {
+        const char* fen;
+        Move move;
+        bool playable;  // as a killer
+        bool lineMove;  // as the first move of a handed-down line
+    };
+    const Case cases[] = {
+        {"3k4/4P3/8/8/8/8/8/4K3 w - - 0 1", mv("e7e8q"), true, true},
+        {"3k4/4P3/8/8/8/8/8/4K3 w - - 0 1", mv("e7f8q"), true, true},  // a pawn's diagonal needs no victim
+        {"4k3/4P3/8/8/8/8/8/4K3 w - - 0 1", mv("e7e8q"), false, false},  // blocked
+        // A sibling's promotion word reaching a king, a rook or a knight on the origin.
+        {"3k4/4K3/8/8/8/8/8/8 w - - 0 1", mv("e7e8q"), false, false},
+        {"3k4/4R3/8/8/8/8/8/4K3 w - - 0 1", mv("e7e8q"), false, false},
+        {"3k4/4N3/8/8/8/8/8/4K3 w - - 0 1", mv("e7c8q"), false, false},
+        {"4k3/8/8/8/8/8/3p4/4K3 b - - 0 1", mv("d2d1q"), true, true},
+        {"4k3/8/8/8/8/8/3r4/4K3 b - - 0 1", mv("d2d1q"), false, false},
+        // Castling: never a killer; a line move exactly when the castling generator yields it here.
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", castleWhiteShort, false, true},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", castleWhiteLong, false, true},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", castleBlackLong, false, true},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w Qkq - 0 1", castleWhiteShort, false, false},  // right gone
+        {"r3k2r/8/8/8/8/8/8/R3K1R1 w KQkq - 0 1", castleWhiteShort, false, false},  // rook has left
+        {"r3k2r/8/8/8/8/8/8/R4K1R w KQkq - 0 1", castleWhiteShort, false, false},  // king has left
+        {"r3k2r/8/8/8/8/8/8/R3KB1R w KQkq - 0 1", castleWhiteShort, false, false},  // path blocked
+        {"r3k2r/8/8/8/8/8/4r3/R3K2R w KQkq - 0 1", castleWhiteShort, false, false},  // in check
+        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", castleWhiteShort, false, false},   // other side
+        // Every other word is tested as a killer is.
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", mv("e1f1"), true, true},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", mv("e1g1"), false, false},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", mv("a8a1"), false, false},
+    };
+    RecordingCtx ctx;
+    for (const Case& c : cases) {
+        MyState s = stateOf(c.fen);
+        GameNode node(s, ctx);
+        EXPECT_EQ(node.isPlayableMove(c.move), c.playable) << c.fen << " " << showMove(c.move);
+        EXPECT_EQ(node.isPlayableLineMove(c.move), c.lineMove) << c.fen << " " << showMove(c.move);
+    }
+}
+
 TEST(GameNode, OrderedMovesInCheckAreEvasionsWithTheCaptureFlag) {
     MyState s = stateOf("4k3/8/8/8/8/8/3q4/4K3 w - - 0 1");
     RecordingCtx ctx;
@@ -310,6 +353,28 @@ TEST(GameNode, PickAmongBest) {
     ASSERT_EQ(ctx.msgs.size(), 1u);
     EXPECT_EQ(ctx.msgs[0].text, "Choose length: 1");
     EXPECT_THROW(node.pickAmongBest(true, std::vector<RootCandidate>{}), EngineError);
+}
+
+// Lines that failed low carry the bound they failed against, often the best score itself: the draw
+// must never take one, or the move played is not the move whose score is shown.
+TEST(GameNode, PickAmongBestDrawsOnlyExactLines) {
+    MyState s = stateOf(startFen);
+    RecordingCtx ctx;
+    ctx.ctxSeedRandom(3);
+    GameNode node(s, ctx);
+    auto cand = [](int32_t score, const char* m, bool exact) { return RootCandidate{score, {mv(m)}, exact}; };
+    const std::vector<RootCandidate> ties{cand(30, "e2e4", false), cand(30, "d2d4", true), cand(30, "c2c4", false),
+                                          cand(28, "g1f3", true), cand(30, "b2b3", false)};
+    for (int i = 0; i < 40; ++i) {
+        const RootCandidate r = node.pickAmongBest(false, ties);
+        EXPECT_TRUE(r == ties[1] || r == ties[3]) << showMove(r.line.front());
+    }
+    const std::vector<RootCandidate> oneExact{cand(30, "e2e4", false), cand(29, "d2d4", true)};
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(node.pickAmongBest(false, oneExact), oneExact[1]);
+    // The runner's first candidate stays the first, exact or not; without an exact line, so does the draw's.
+    EXPECT_EQ(node.pickAmongBest(true, ties), ties[0]);
+    const std::vector<RootCandidate> noneExact{cand(30, "e2e4", false), cand(30, "d2d4", false)};
+    EXPECT_EQ(node.pickAmongBest(false, noneExact), noneExact[0]);
 }
 
 TEST(GameNode, RandomChoiceIsReproducibleFromTheContextSeed) {

@@ -346,6 +346,28 @@ TEST(Brevitest, SameCommandGivesTheSameMovesAndNodeCounts) {
     EXPECT_EQ(a.out[99], b.out[99]);
 }
 
+// Moves that reach a node from elsewhere (the previous iteration's line, a sibling's killer) are
+// played only where they are sound: a genuine castling of the line still goes first, and a killer
+// promotion is never made from a square that holds no pawn (it would turn that man into a queen).
+TEST(Brevitest, LineMovesAndKillersArePlayedOnlyWhereTheyAreSound) {
+    struct Case {
+        const char* depth;
+        const char* fen;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"5", "r1bqkbnr/p1p1ppp1/p1np3p/3P4/4P3/7N/PPP2PPP/RNBQK2R b KQkq - 0 5", " -> bm c6e5, ns 12035"},
+        {"4", "r3k3/6n1/8/1N6/8/4B3/5p2/R3K2R w KQq - 9 1", " -> bm e1f2, ns 2291"},
+        {"6", "r1b2bB1/3kP3/2n4r/1p6/PP3P2/8/8/qN1K2N1 b - - 0 27", " -> bm a1b1, ns 1802075"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun r = runBrevitest({c.depth, c.fen});
+        ASSERT_EQ(r.status, 0) << c.fen;
+        ASSERT_EQ(r.out.size(), 4u) << c.fen;
+        EXPECT_EQ(r.out[1], c.result) << c.fen;
+    }
+}
+
 // The bench signature: the suite's node total at a fixed depth. Any change of the search, the move
 // order, the evaluation or the move generator shows here first; a commit that changes one of these
 // numbers must say why. (The README names the depth-6 total, 9371941.)

@@ -29,7 +29,7 @@ class ScriptNode {
 public:
     std::vector<TreeNode> t{1};
     std::vector<int> stack{0};
-    // Every question asked: "moves i d.. p.. [see]", "qs i", "playable m", "play m", "reward m p..", "null".
+    // Every question asked: "moves i d.. p.. [see]", "qs i", "playable m", "line move m", "play m", "reward m p..", "null".
     std::vector<std::string> trace;
     std::vector<std::string> plays;  // the moves made, in order
     std::vector<SearchMsg> msgs;
@@ -83,6 +83,10 @@ public:
     }
     bool isPlayableMove(Move m) {
         trace.push_back("playable " + name(m));
+        return cur().child.count(m.w) != 0;
+    }
+    bool isPlayableLineMove(Move m) {
+        trace.push_back("line move " + name(m));
         return cur().child.count(m.w) != 0;
     }
     bool killerFits(Move m1, Move m2) { return moveTo(m1) != moveTo(m2); }

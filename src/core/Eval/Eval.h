@@ -23,6 +23,9 @@ int32_t roundWeight(double v);
 
 // Number of evaluation parameters; also the length of every feature list.
 inline constexpr int evalParamCount = 20;
+// A position caches the features of its evaluation in MyPos::staticFeats, sized in Struct, below
+// this header: a new evaluation term must grow that array too, or the cache is written past its end.
+static_assert(evalParamCount == maxStaticFeats, "MyPos::staticFeats must hold one feature per evaluation parameter");
 
 // Features of one position, in the global parameter order.
 using EvalFeatures = std::array<int32_t, evalParamCount>;

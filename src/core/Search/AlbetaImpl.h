@@ -401,8 +401,8 @@ Path pvInnerSearch(N& node, PVState& st, const ParentState& parent, const Path& 
 
     // A line handed down can hold moves that were never played from this position (a node that fails
     // low passes on the alpha line it was given): its move goes first only when it can be played here,
-    // as killers do, and otherwise the rest of that line is no guide either.
-    if (!pvcont.empty() && !node.isPlayableMove(pvcont.front())) pvcont = MoveSpan{};
+    // and otherwise the rest of that line is no guide either.
+    if (!pvcont.empty() && !node.isPlayableLineMove(pvcont.front())) pvcont = MoveSpan{};
     MoveList moves;
     nodeMoveList(node, st, pvcont, parent.killer, d, parent.forpv, moves);
     if (moves.empty()) return staticResult(node.nodeScore());

@@ -1,5 +1,6 @@
 #include "Search/GameNode.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -230,7 +231,22 @@ void GameNode::qsMoves(MoveList& out) {
     }
 }
 
-bool GameNode::isPlayableMove(Move m) const { return originSquareTest(current(), m); }
+bool GameNode::isPlayableMove(Move m) const {
+    const MyPos& p = current();
+    // Making a promotion word puts the new piece on the destination whatever stood on the origin:
+    // from any man but a pawn it would turn a king or a rook into a queen.
+    return originSquareTest(p, m) && (!isPromotion(m) || (p.pawns & bit(moveFrom(m))) != 0);
+}
+
+bool GameNode::isPlayableLineMove(Move m) const {
+    if (!isCastle(m)) return isPlayableMove(m);
+    // The castling make-move trusts its rights and squares: a stale castling whose king or rook
+    // has left would fail there, so only the generator's own castlings pass.
+    const MyPos& p = current();
+    Move castlings[2];
+    const Move* end = genCastleMoves(p, sideToMove(p), castlings);
+    return std::find(static_cast<const Move*>(castlings), end, m) != end;
+}
 
 bool GameNode::killerFits(Move m1, Move m2) const {
     if (moveTo(m1) == moveTo(m2)) return false;
@@ -272,14 +288,19 @@ RootCandidate GameNode::pickAmongBest(bool takeFirst, std::span<const RootCandid
         if (candidates.empty()) fatalError("pickAmongBest: no candidate");
         return candidates.front();
     }
-    if (candidates.empty()) return RootCandidate{};
-    if (candidates.size() == 1) return candidates.front();
-    const int64_t s = candidates.front().score;
+    // A line that failed low shows a score it does not own (the bound it failed against): the draw
+    // takes only exact lines, so the move played is the move whose score is shown.
+    std::vector<const RootCandidate*> exact;
+    for (const RootCandidate& c : candidates)
+        if (c.exact) exact.push_back(&c);
+    if (exact.empty()) return candidates.empty() ? RootCandidate{} : candidates.front();
+    if (exact.size() == 1) return *exact.front();
+    const int64_t s = exact.front()->score;
     std::size_t n = 1;
-    while (n < candidates.size() && s - candidates[n].score <= nearBestWindow) ++n;
+    while (n < exact.size() && s - exact[n]->score <= nearBestWindow) ++n;
     ctx_.ctxReport(SearchMsg::logMes("Choose length: " + std::to_string(n)));
-    if (n == 1) return candidates.front();
-    return candidates[ctx_.ctxRandomBelow(static_cast<uint32_t>(n))];
+    if (n == 1) return *exact.front();
+    return *exact[ctx_.ctxRandomBelow(static_cast<uint32_t>(n))];
 }
 
 bool GameNode::timeIsUp(int32_t limit) { return millisBetween(limit, ctx_.ctxElapsed()) > 0; }

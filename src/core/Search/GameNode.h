@@ -62,8 +62,12 @@ public:
     void orderedMoves(int depth, int ply, bool forceSee, MoveList& first, MoveList& second);
     // Quiescence moves: every evasion in check, else promotions and the exchange-approved captures.
     void qsMoves(MoveList& out);
-    // The move's origin holds a man of the side to move that can reach its destination.
+    // The move's origin holds a man of the side to move that can reach its destination (a king by
+    // one step, so never a castling), and a promotion's man is a pawn.
     bool isPlayableMove(Move m) const;
+    // A move handed down a line from a previous iteration: a castling only when the castling
+    // generator yields it here, every other move as isPlayableMove.
+    bool isPlayableLineMove(Move m) const;
     // m1 and m2 have different destinations and m2's destination is empty.
     bool killerFits(Move m1, Move m2) const;
     // False only when both origins hold pieces of one colour.
@@ -87,7 +91,8 @@ public:
     // Hands the message to the context.
     void reportMsg(const SearchMsg& msg) { ctx_.ctxReport(msg); }
     // The root move to play among candidates sorted best first: the first with takeFirst, else one
-    // drawn at random among the leading ones within 4 points of the first ("Choose length: " is logged).
+    // drawn at random among the leading exact ones within 4 points of the first exact one ("Choose
+    // length: " is logged); the first candidate when none is exact.
     RootCandidate pickAmongBest(bool takeFirst, std::span<const RootCandidate> candidates);
     // True when limit lies before the context's clock (wrap-safe; at limit itself not yet).
     bool timeIsUp(int32_t limit);

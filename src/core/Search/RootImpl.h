@@ -91,7 +91,9 @@ bool rootMoveResult(N& node, PVState& st, NSt& n, Move m, bool legal, const Root
 
     if (f.depth == 1) {
         if (line.pathDepth >= 1) node.writeTTEntry(line.pathDepth, 2, score, m, static_cast<int32_t>(moveNodes));
-        pvslInsert(1, line, moveNodes, legal, n.pvsl);
+        // Every line of the first depth is a candidate, but a move after the best one fails low on its
+        // null window and brings back the best score as a bound: only a line that raised it is exact.
+        pvslInsert(1, line, moveNodes, legal, n.pvsl, score > bestScore);
         if (score > bestScore) {
             offerPartial(mateDistanceAdjust(score, line.pathDepth));
             n.ownnt = nextNodeType(n.ownnt);
@@ -325,7 +327,7 @@ RootResult pvRootSearch(N& node, PVState& st, int32_t alpha, int32_t beta, int32
             order.push_back(pvslMove(e));
             if (e.pvGood)
                 candidates.push_back(RootCandidate{mateDistanceAdjust(e.pvPath.pathScore, e.pvPath.pathDepth),
-                                                   e.pvPath.pathMoves.toVector()});
+                                                   e.pvPath.pathMoves.toVector(), e.pvExact});
         }
         std::stable_sort(candidates.begin(), candidates.end(),
                          [](const RootCandidate& x, const RootCandidate& y) { return x.score > y.score; });

@@ -20,6 +20,7 @@ concept SearchNode = requires(N& node, Move m, MoveList& list, const SearchMsg& 
     node.orderedMoves(depth, ply, flag, list, list);
     node.qsMoves(list);
     { node.isPlayableMove(m) } -> std::convertible_to<bool>;
+    { node.isPlayableLineMove(m) } -> std::convertible_to<bool>;
     { node.killerFits(m, m) } -> std::convertible_to<bool>;
     { node.sideToMoveInCheck() } -> std::convertible_to<bool>;
     { node.playMove(m, flag) } -> std::convertible_to<MoveOutcome>;

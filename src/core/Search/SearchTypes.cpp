@@ -100,10 +100,10 @@ bool goesBefore(int k, int32_t score, int64_t nodes, const Pvsl& head) {
 }
 }  // namespace
 
-void pvslInsert(int k, const Path& line, int64_t nodes, bool good, std::vector<Pvsl>& list) {
+void pvslInsert(int k, const Path& line, int64_t nodes, bool good, std::vector<Pvsl>& list, bool exact) {
     std::size_t i = 0;
     while (i < list.size() && !goesBefore(k, line.pathScore, nodes, list[i])) ++i;
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), Pvsl{line, nodes, good});
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), Pvsl{line, nodes, good, exact});
 }
 
 int countUpToThree(int n, int listLength) {

@@ -95,6 +95,7 @@ struct ABC {
 struct RootCandidate {
     int32_t score = 0;
     std::vector<Move> line;
+    bool exact = true;  // false: the line failed low and its score is only the bound it failed against
     bool operator==(const RootCandidate&) const = default;
 };
 
@@ -180,12 +181,13 @@ struct Pvsl {
     Path pvPath;
     int64_t pvNodes = 0;
     bool pvGood = false;
+    bool pvExact = true;  // false: the line failed low, its score is a bound
 };
 // The first move of the entry's line; fatal error when the line has none.
 Move pvslMove(const Pvsl& e);
-// Inserts the entry (line, nodes, good) where it belongs: with k = 1 before the first entry it
-// scores at least as much as; mate scores before others; then more nodes first, then higher score.
-void pvslInsert(int k, const Path& line, int64_t nodes, bool good, std::vector<Pvsl>& list);
+// Inserts the entry (line, nodes, good, exact) where it belongs: with k = 1 before the first entry
+// it scores at least as much as; mate scores before others; then more nodes first, then higher score.
+void pvslInsert(int k, const Path& line, int64_t nodes, bool good, std::vector<Pvsl>& list, bool exact = true);
 // Elements of the list counted on from n, counting stopped at 3.
 int countUpToThree(int n, int listLength);
 

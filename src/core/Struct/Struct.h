@@ -79,7 +79,7 @@ constexpr uint64_t resetHalfMoveClock(uint64_t w) { return w & clockClearMask; }
 
 // Capacity of a pin-direction list; the position update never fills one, so this is generous.
 inline constexpr int maxPinDirs = 8;
-// Capacity of the feature list of a static evaluation.
+// Capacity of the feature list of a static evaluation: one per evaluation parameter (Eval.h checks it).
 inline constexpr int maxStaticFeats = 20;
 
 // One pin direction: (integer, board of the pin line).
