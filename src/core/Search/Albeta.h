@@ -20,18 +20,34 @@
 
 // Quiescence plies below the horizon after which a node stands pat (stops endless cross-checks).
 inline constexpr int qsPlyCap = 64;
+// Extension plies one line may collect; later checks and promotions are searched at the plain depth.
+inline constexpr int32_t maxExtensionPlies = 3;
+// The clock and a stop request are read when the count of moves made is a multiple of pollMask + 1
+// (2048): often enough to stop in time, rarely enough to cost nothing.
+inline constexpr int64_t pollMask = 2047;
+// Futility pruning looks at nodes this many plies or fewer above the horizon.
+inline constexpr int32_t futilityMaxDepth = 3;
 
 // The clock and stop poll before a move is made: at every 2048th counted move a stop request, and
 // (iterations after the first, with a stop time) the clock; when it fires, "Albeta: search abort!"
 // is sent, abort is set and the result is true.
 template <SearchNode N> bool pollAbort(N& node, PVState& st);
 
+// Whether the clock ends the search here: only in iterations after the first that have a stop time
+// (the first must complete a line), at a poll point, once the stop time has passed.
+template <SearchNode N> bool clockRunOut(N& node, const PVState& st);
+
+// Gives the search call up: sends "Albeta: search abort!", sets abort; true.
+template <SearchNode N> bool giveUpSearch(N& node, PVState& st);
+
 // Transposition-table probe: counts a retrieval (and a success for depth > 0); the entry's move
 // when its depth and type are positive.
 template <SearchNode N> std::optional<Move> ttProbe(N& node, PVState& st);
 
 // At a PV node (ownnt), unless short or abort is set: when line has fewer moves than limit, sends
-// "Short - " label " : d = " limit ", path = " line and sets short (clearing abort).
+// "Short - " label " : d = " limit ", path = " line and sets short (clearing abort). A debugging aid
+// that finds lines cut short (by pruning or the table) where a full one was due: every call site
+// has a label of its own ("cpl 1", "cpl 8", ...), so a report tells which step produced the line.
 template <SearchNode N>
 void shortPathCheck(N& node, PVState& st, NodeType ownnt, const char* label, int32_t limit, const Path& line);
 

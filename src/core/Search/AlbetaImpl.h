@@ -22,11 +22,6 @@ constexpr int32_t wrapNeg(int32_t a) { return static_cast<int32_t>(0u - static_c
 constexpr NodeType ownTypeOf(NodeType parentType) {
     return parentType == PVNode ? PVNode : (parentType == CutNode ? AllNode : CutNode);
 }
-// The node's type for the moves after it found a new best line.
-constexpr NodeType childNodeType(NodeType t) { return t == AllNode ? AllNode : CutNode; }
-
-inline void negateInPlace(Path& p) { p.pathScore = wrapNeg(p.pathScore); }
-
 // Values of one node that its move steps share.
 struct NodeFrame {
     const Path& beta;
@@ -40,9 +35,7 @@ struct NodeFrame {
 inline int32_t reducedDepth(const NSt& nst, int32_t d1, int32_t n, bool givesCheck, Move m) {
     const int32_t alpha = nst.cursc.pathScore;
     if (givesCheck || nst.ownnt == PVNode || isMateScore(alpha) || moveIsTactical(m) || n > 0 || d1 < 2) return d1;
-    const ReductionTable& table = nst.forpv ? reductionTableA : reductionTableB;
-    const int32_t r = d1 - table[reductionIndex(d1, nst.movno)];
-    return r >= 0 ? r : 0;
+    return lateMoveDepth(nst.forpv ? reductionTableA : reductionTableB, d1, nst.movno);
 }
 
 // Takes the move back and folds the move's line (child, already in this node's view) into the
@@ -59,11 +52,12 @@ bool integrateMoveResult(N& node, PVState& st, NSt& nst, Move m, const NodeFrame
     st.absdp = f.ownAbsdp;
     st.usedext = f.ownExt;
 
+    // The line through m is built here only when it is short enough to be reported: most moves fail
+    // low, and their line is not kept.
+    if (isPV && !st.short_ && !st.abort && child.pathMoves.size() + 1 < f.d)
+        shortPathCheck(node, st, PVNode, "cpl 8", f.d,
+                       Path{s, child.pathDepth + 1, Seq::cons(m, child.pathMoves), child.pathOrig});
     if (s <= alpha) {
-        if (isPV && !st.short_ && !st.abort && child.pathMoves.size() + 1 < f.d) {
-            Path line{s, child.pathDepth + 1, Seq::cons(m, child.pathMoves), child.pathOrig};
-            shortPathCheck(node, st, PVNode, "cpl 8", f.d, line);
-        }
         // The reply that held this move down may refute the node's next moves too.
         if (f.d >= 2 && !child.pathMoves.empty()) {
             const Move reply = child.pathMoves.front();
@@ -75,7 +69,6 @@ bool integrateMoveResult(N& node, PVState& st, NSt& nst, Move m, const NodeFrame
     }
 
     Path line{s, child.pathDepth + 1, Seq::cons(m, child.pathMoves), std::move(child.pathOrig)};
-    if (isPV) shortPathCheck(node, st, PVNode, "cpl 8", f.d, line);
     const int32_t moveNodes = static_cast<int32_t>(st.stats.sNodes - nodesBefore);
 
     if (s >= beta) {
@@ -92,11 +85,7 @@ bool integrateMoveResult(N& node, PVState& st, NSt& nst, Move m, const NodeFrame
     }
 
     if (isPV || line.pathDepth >= 1) node.writeTTEntry(line.pathDepth, 2, s, m, moveNodes);
-    nst.ownnt = childNodeType(nst.ownnt);
-    nst.forpv = false;
-    nst.cursc = std::move(line);
-    nst.pvcont = MoveSpan{};
-    ++nst.movno;
+    takeAsBest(nst, std::move(line));
     return false;
 }
 
@@ -117,8 +106,7 @@ Path childSearchStep(N& node, PVState& st, const NSt& nst, const NodeFrame& f, i
                 pv = MoveSpan{&probed, 1};
             }
         }
-        Path ch = pvInnerSearch(node, st, parentState(nst), -f.beta, negCursc, r, pv, 2);
-        negateInPlace(ch);
+        Path ch = -pvInnerSearch(node, st, parentState(nst), -f.beta, negCursc, r, pv, 2);
         shortPathCheck(node, st, nst.ownnt, "cpl 14", r, ch);
         return ch;
     }
@@ -130,23 +118,19 @@ Path childSearchStep(N& node, PVState& st, const NSt& nst, const NodeFrame& f, i
         childPv = MoveSpan{&entryMove, 1};
     }
     const Path nullWindow = negCursc - nullWindowWidth;
-    Path ch = pvInnerSearch(node, st, parentState(nst), nullWindow, negCursc, r, childPv, 2);
-    negateInPlace(ch);
+    Path ch = -pvInnerSearch(node, st, parentState(nst), nullWindow, negCursc, r, childPv, 2);
     shortPathCheck(node, st, nst.ownnt, "cpl 9", r, ch);
     if (st.abort || ch.pathScore <= alpha) return ch;
 
     if (r < d1) {
-        Path ch2 = pvInnerSearch(node, st, parentState(nst), nullWindow, negCursc, d1, childPv, 0);
-        negateInPlace(ch2);
+        Path ch2 = -pvInnerSearch(node, st, parentState(nst), nullWindow, negCursc, d1, childPv, 0);
         shortPathCheck(node, st, nst.ownnt, "cpl 9a", d1, ch2);
         if (st.abort || ch2.pathScore <= alpha) return ch2;
-        Path ch3 = pvInnerSearch(node, st, parentState(nst, true), -f.beta, negCursc, d1, childPv, 0);
-        negateInPlace(ch3);
+        Path ch3 = -pvInnerSearch(node, st, parentState(nst, true), -f.beta, negCursc, d1, childPv, 0);
         shortPathCheck(node, st, nst.ownnt, "cpl 15", d1, ch3);
         return ch3;
     }
-    Path ch3 = pvInnerSearch(node, st, parentState(nst, true), -f.beta, negCursc, d1, childPv, 0);
-    negateInPlace(ch3);
+    Path ch3 = -pvInnerSearch(node, st, parentState(nst, true), -f.beta, negCursc, d1, childPv, 0);
     shortPathCheck(node, st, nst.ownnt, "cpl 16", d1, ch3);
     return ch3;
 }
@@ -174,7 +158,7 @@ bool innerMoveStep(N& node, PVState& st, NSt& nst, Move m, const NodeFrame& f, b
     }
     const bool givesCheck = node.sideToMoveInCheck();
     int32_t e = 0;
-    if (n != 0 && st.usedext < 3) {
+    if (n != 0 && st.usedext < maxExtensionPlies) {
         e = n;
         st.usedext += n;
     }
@@ -272,17 +256,19 @@ template <SearchNode N> int32_t qsearch(N& node, PVState& st, int32_t alpha, int
 
 }  // namespace albeta_detail
 
-template <SearchNode N> bool pollAbort(N& node, PVState& st) {
-    const bool pollPoint = (st.stats.sNodes & 2047) == 0;
-    if (!pollPoint) return false;
-    if (!node.stopRequested()) {
-        if (st.draft == 1 || !st.ronly.timeli) return false;
-        if (!node.timeIsUp(st.ronly.abmili)) return false;
-        st.ronly.timeli = true;
-    }
+template <SearchNode N> bool clockRunOut(N& node, const PVState& st) {
+    return st.draft != 1 && st.ronly.timeli && (st.stats.sNodes & pollMask) == 0 && node.timeIsUp(st.ronly.abmili);
+}
+
+template <SearchNode N> bool giveUpSearch(N& node, PVState& st) {
     node.reportMsg(SearchMsg::infoStr("Albeta: search abort!"));
     st.abort = true;
     return true;
+}
+
+template <SearchNode N> bool pollAbort(N& node, PVState& st) {
+    if ((st.stats.sNodes & pollMask) != 0) return false;
+    return (node.stopRequested() || clockRunOut(node, st)) && giveUpSearch(node, st);
 }
 
 template <SearchNode N> std::optional<Move> ttProbe(N& node, PVState& st) {
@@ -363,7 +349,7 @@ template <SearchNode N>
 
 template <SearchNode N> bool futilityFlag(N& node, const ParentState& parent, int32_t d, int32_t alpha) {
     if (parent.ownnt == PVNode) return false;
-    if (d <= 0 || d > 3) return false;
+    if (d <= 0 || d > futilityMaxDepth) return false;
     if (isMateScore(alpha)) return false;
     if (node.sideToMoveInCheck()) return false;
     const int32_t sc = node.nodeScore();

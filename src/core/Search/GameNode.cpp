@@ -163,7 +163,7 @@ void GameNode::orderedMoves(int depth, int ply, bool forceSee, MoveList& first, 
     const SqPair* end = genPromoMoves(p, side, pairs_.data());
     for (const SqPair* pr = pairs_.data(); pr != end; ++pr) first.push(queenPromotionOf(*pr));
     const int promoCount = first.count;
-    if (forceSee || depth >= 5) {
+    if (forceSee || depth >= exchangeOrderDepth) {
         seeWorker(p, side, see_, true);
         for (int i = 0; i < see_.goodCount; ++i) {
             const KeyedCapture& c = see_.good[static_cast<std::size_t>(i)];

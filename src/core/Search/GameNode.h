@@ -39,6 +39,10 @@ std::string positionDump(const MyPos& p);
 // Fatal error "Wrong position, pos stack:\n" with the dumps of the stack, current position first.
 [[noreturn]] void posStackError(const std::vector<MyPos>& stack);
 
+// From this remaining depth on, a node's captures are ordered by their exchange value (worth its
+// cost where a good first move saves a large subtree); nearer the horizon in generator order.
+inline constexpr int exchangeOrderDepth = 5;
+
 // The Node implementation over a MyState. The state must hold at least one position and outlive
 // the node; the node keeps no record of its pushes: every playMove and doNullMove is paired with one
 // takeBack by the caller.
@@ -57,8 +61,8 @@ public:
     // Material balance for the side to move.
     int32_t materialScore() const;
     // The node's moves in two lists: evasions and nothing when in check; else promotions and
-    // captures (in exchange order when forceSee or depth >= 5), then castling and quiet moves
-    // (ordered by the history at ply when depth >= 1).
+    // captures (in exchange order when forceSee or depth >= exchangeOrderDepth), then castling and
+    // quiet moves (ordered by the history at ply when depth >= 1).
     void orderedMoves(int depth, int ply, bool forceSee, MoveList& first, MoveList& second);
     // Quiescence moves: every evasion in check, else promotions and the exchange-approved captures.
     void qsMoves(MoveList& out);

@@ -334,6 +334,10 @@ Path pathFromInteger(int32_t n) { return Path{n, 0, Seq{}, fromIntegerOrig()}; }
 Path operator+(const Path& a, const Path& b) { return sumWith(a, b, wrapAdd(a.pathScore, b.pathScore)); }
 Path operator-(const Path& a, const Path& b) { return sumWith(a, b, wrapSub(a.pathScore, b.pathScore)); }
 Path operator-(const Path& a) { return Path{wrapSub(0, a.pathScore), a.pathDepth, a.pathMoves, a.pathOrig}; }
+Path operator-(Path&& a) {
+    a.pathScore = wrapSub(0, a.pathScore);
+    return std::move(a);
+}
 Path operator-(const Path& a, int32_t n) { return sumWithNumber(a, wrapSub(a.pathScore, n)); }
 Path operator+(const Path& a, int32_t n) { return sumWithNumber(a, wrapAdd(a.pathScore, n)); }
 Path pathAbs(const Path& a) { return a.pathScore >= 0 ? a : -a; }

@@ -117,8 +117,10 @@ Path pathFromInteger(int32_t n);
 Path operator+(const Path& a, const Path& b);
 // Difference: as the sum, with b's score subtracted.
 Path operator-(const Path& a, const Path& b);
-// The line with its score negated; everything else kept.
+// The line with its score negated; everything else kept. The search negates each child's line
+// into its parent's view: a line it no longer needs is negated in place, without a copy.
 Path operator-(const Path& a);
+Path operator-(Path&& a);
 // a - n and a + n for a plain number n (converted by pathFromInteger).
 Path operator-(const Path& a, int32_t n);
 Path operator+(const Path& a, int32_t n);

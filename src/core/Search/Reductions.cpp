@@ -5,8 +5,8 @@
 namespace {
 ReductionTable makeReductionTable(double k) {
     ReductionTable t{};
-    for (int d = 1; d <= 15; ++d)
-        for (int m = 1; m <= 63; ++m) {
+    for (int d = 1; d <= reductionDepths; ++d)
+        for (int m = 1; m <= reductionMoveNumbers; ++m) {
             const double q = std::log(static_cast<double>(d)) * std::log(static_cast<double>(m)) / k;
             const auto r = static_cast<int32_t>(q);  // truncation toward zero, then up to the ceiling
             t[static_cast<std::size_t>(reductionIndex(d, m))] = r < q ? r + 1 : r;
@@ -15,5 +15,5 @@ ReductionTable makeReductionTable(double k) {
 }
 }  // namespace
 
-const ReductionTable reductionTableA = makeReductionTable(13.0);
-const ReductionTable reductionTableB = makeReductionTable(8.0);
+const ReductionTable reductionTableA = makeReductionTable(reductionDivisorA);
+const ReductionTable reductionTableB = makeReductionTable(reductionDivisorB);

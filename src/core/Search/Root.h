@@ -40,6 +40,10 @@ struct RootResult {
     int32_t partialScore = 0;
 };
 
+// Iterations of this depth and deeper report each root move as it is searched (they take long
+// enough for the interface to show progress).
+inline constexpr int32_t currMoveReportDepth = 7;
+
 // One iteration of depth abc.maxdepth at the node's current position: an aspiration search about
 // abc.lastscore (half-width abc.window) when there is one, repeated with the full window when it
 // fails (score on or outside a bound, or no line); otherwise one full-window search. The node

@@ -25,8 +25,6 @@ constexpr int32_t wrapAdd(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
-constexpr NodeType nextNodeType(NodeType t) { return t == PVNode ? CutNode : t; }
-
 // Values fixed for one root search.
 struct RootFrame {
     const Path& beta;  // score beta, depth 0, no moves, origin "Beta"
@@ -48,11 +46,6 @@ struct RootProgress {
     std::vector<Move> illegal;
     bool isIllegal(Move m) const { return std::find(illegal.begin(), illegal.end(), m) != illegal.end(); }
 };
-
-inline Path negated(Path p) {
-    p.pathScore = wrapNeg(p.pathScore);
-    return p;
-}
 
 // The null-window lower bound of a later root move's probe: -a - nullWindowWidth with the best line's moves
 // (none when its depth is negative) and its origin followed by " + ".
@@ -96,12 +89,11 @@ bool rootMoveResult(N& node, PVState& st, NSt& n, Move m, bool legal, const Root
         pvslInsert(1, line, moveNodes, legal, n.pvsl, score > bestScore);
         if (score > bestScore) {
             offerPartial(mateDistanceAdjust(score, line.pathDepth));
-            n.ownnt = nextNodeType(n.ownnt);
-            n.forpv = false;
-            n.cursc = std::move(line);
+            takeAsBest(n, std::move(line));
+        } else {
+            n.pvcont = MoveSpan{};
+            ++n.movno;
         }
-        n.pvcont = MoveSpan{};
-        ++n.movno;
         return false;
     }
 
@@ -132,11 +124,7 @@ bool rootMoveResult(N& node, PVState& st, NSt& n, Move m, bool legal, const Root
         if (line.pathDepth >= 1) node.writeTTEntry(line.pathDepth, 2, score, m, static_cast<int32_t>(moveNodes));
         pvslInsert(f.depth, line, moveNodes, legal, n.pvsl);
         offerPartial(reported);
-        n.ownnt = nextNodeType(n.ownnt);
-        n.forpv = false;
-        n.cursc = std::move(line);
-        n.pvcont = MoveSpan{};
-        ++n.movno;
+        takeAsBest(n, std::move(line));
         return false;
     }
 
@@ -164,37 +152,30 @@ Path rootChildSearch(N& node, PVState& st, const NSt& n, Move m, const Path& bet
     const Path upper = -n.cursc;
     const Path fullLower = -betaLine;
     if (n.forpv) {
-        Path p = negated(pvInnerSearch(node, st, parentState(n), fullLower, upper, d1, hint, 2));
+        Path p = -pvInnerSearch(node, st, parentState(n), fullLower, upper, d1, hint, 2);
         shortPathCheck(node, st, PVNode, "cpl 11", d1, p);
         return p;
     }
 
     const int32_t d2 = rootReducedDepth(d1, n.movno, givesCheck, m, exten);
     const Path zeroWindow = zeroWindowLine(n.cursc);
-    Path q = negated(pvInnerSearch(node, st, parentState(n), zeroWindow, upper, d2, hint, 2));
+    Path q = -pvInnerSearch(node, st, parentState(n), zeroWindow, upper, d2, hint, 2);
     if (st.abort || q.pathScore <= a) return q;
 
     if (d2 < d1) {
-        Path q2 = negated(pvInnerSearch(node, st, parentState(n), zeroWindow, upper, d1, hint, 0));
+        Path q2 = -pvInnerSearch(node, st, parentState(n), zeroWindow, upper, d1, hint, 0);
         if (st.abort || q2.pathScore <= a) return q2;
     }
-    return negated(pvInnerSearch(node, st, parentState(n, true), fullLower, upper, d1, hint, 0));
+    return -pvInnerSearch(node, st, parentState(n, true), fullLower, upper, d1, hint, 0);
 }
 
 // One root move: the clock and stop check, the move, its extension and child search, and the
 // folding of its line into the root's node state. True ends the root loop.
 template <RootNode N>
 bool rootMoveStep(N& node, PVState& st, NSt& n, Move m, const RootFrame& f, RootProgress& prog) {
-    // A stop request is honoured before every root move; the clock is read at the node-count
-    // poll points of iterations after the first that have a limit.
-    const bool stop = node.stopRequested();
-    if (stop || (st.draft != 1 && st.ronly.timeli && (st.stats.sNodes & 2047) == 0 &&
-                 node.timeIsUp(st.ronly.abmili))) {
-        node.reportMsg(SearchMsg::infoStr("Albeta: search abort!"));
-        st.abort = true;
-        return true;
-    }
-    if (st.draft >= 7) node.reportMsg(SearchMsg::currMv(m, n.movno));
+    // A stop request is honoured before every root move, not only at the poll points.
+    if (node.stopRequested() || clockRunOut(node, st)) return giveUpSearch(node, st);
+    if (st.draft >= currMoveReportDepth) node.reportMsg(SearchMsg::currMv(m, n.movno));
 
     const RootBefore before{st.absdp, st.usedext, st.stats.sNodes + st.stats.sRSuc};
     const MoveOutcome out = node.playMove(m, false);
@@ -208,7 +189,7 @@ bool rootMoveStep(N& node, PVState& st, NSt& n, Move m, const RootFrame& f, Root
     }
 
     const int32_t x = out.value;
-    const int32_t e = st.usedext >= 3 ? 0 : x;
+    const int32_t e = st.usedext >= maxExtensionPlies ? 0 : x;
     st.usedext += e;
     const bool givesCheck = node.sideToMoveInCheck();
     const int32_t d1 = f.depth + e - 1;
@@ -251,8 +232,7 @@ inline std::vector<Move> orderedRootMoves(const std::vector<Move>& lastpv, const
 
 inline int32_t rootReducedDepth(int32_t d1, int32_t movno, bool givesCheck, Move m, int32_t exten) {
     if (givesCheck || moveIsTactical(m) || exten > 0 || d1 < 2) return d1;
-    const int32_t d2 = d1 - reductionTableB[static_cast<std::size_t>(reductionIndex(d1, movno))];
-    return d2 >= 0 ? d2 : 0;
+    return lateMoveDepth(reductionTableB, d1, movno);
 }
 
 template <RootNode N>
@@ -344,7 +324,9 @@ RootResult pvRootSearch(N& node, PVState& st, int32_t alpha, int32_t beta, int32
                 }
         }
     }
-    if (depth < 7) node.reportMsg(SearchMsg::bestMv(chosen.score, depth, node.nodeCount(), chosen.line));
+    // Deep iterations have shown each new best line as it was found; shallow ones show their choice.
+    if (depth < currMoveReportDepth)
+        node.reportMsg(SearchMsg::bestMv(chosen.score, depth, node.nodeCount(), chosen.line));
     if (chosen.line.empty()) fatalError("pvRootSearch: chosen line without moves");
 
     r.score = chosen.score;

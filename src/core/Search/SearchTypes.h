@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Moves/Board.h"
@@ -111,9 +112,10 @@ struct MoveSpan {
 };
 inline MoveSpan moveSpanOf(const std::vector<Move>& v) { return {v.data(), static_cast<int>(v.size())}; }
 
-// Room for the moves of one node. With at most 16 men a side (the FEN reader refuses more) a node's
-// lists hold at most 15 * 27 + 8 + 2 = 415 moves; the killers and the PV move may come on top.
-inline constexpr int maxNodeMoves = maxPairs + 8 > 424 ? maxPairs + 8 : 424;
+// Room for the moves of one node: a generator's whole pair list, and on top of it the two castlings,
+// two killers and the move of a handed-down line (with 16 men a side, which the FEN reader does not
+// exceed, a node has at most 15 * 27 + 8 + 2 = 415 moves, far below).
+inline constexpr int maxNodeMoves = maxPairs + 8;
 
 // A fixed-capacity move list kept on the stack; no allocation.
 struct MoveList {
@@ -201,6 +203,20 @@ struct NSt {
     Killer killer;            // replies that refuted earlier moves, handed to the next moves' children
     MoveSpan pvcont;          // the rest of the previous principal variation, for the node's first child
 };
+
+// The node's type for its moves after one became its best line: a PV or cut node goes on as a cut
+// node, an all node stays one.
+constexpr NodeType childNodeType(NodeType t) { return t == AllNode ? AllNode : CutNode; }
+
+// A move's line became the node's best: its score is the new alpha, and the node leaves its first
+// line (later moves get null-window searches and no part of the previous principal variation).
+inline void takeAsBest(NSt& n, Path&& line) {
+    n.ownnt = childNodeType(n.ownnt);
+    n.forpv = false;
+    n.cursc = std::move(line);
+    n.pvcont = MoveSpan{};
+    ++n.movno;
+}
 
 // What a child node reads of its parent's move-loop state.
 struct ParentState {
