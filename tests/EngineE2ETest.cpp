@@ -788,3 +788,40 @@ TEST(EngineE2E, PlaysFastGamesWithoutIllegalMovesOrTimeLoss) {
                 static_cast<long long>(startMs), static_cast<long long>(incMs), stats.moves,
                 static_cast<long long>(stats.minClockLeft));
 }
+
+namespace {
+
+// The node count of the last "info ... nodes N" line among lines; -1 when there is none.
+int64_t lastNodeCount(const std::vector<std::string>& lines) {
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        const size_t at = it->find(" nodes ");
+        if (it->rfind("info ", 0) == 0 && at != std::string::npos) return std::stoll(it->substr(at + 7));
+    }
+    return -1;
+}
+
+}  // namespace
+
+TEST(EngineE2E, EverySearchReportsItsOwnNodesNotThoseSinceThePosition) {
+    TempDir dir;
+    EngineProcess e(dir.path());
+    e.send("position startpos");
+    // Depth 1 from the start position is the same tree every time: its twenty moves. A refused position
+    // in between changes nothing either.
+    std::vector<int64_t> counts;
+    for (const std::string line : {"go depth 1", "position startpos e2e4", "go depth 1", "go depth 4", "go depth 4"}) {
+        e.send(line);
+        if (line.starts_with("go"))
+            counts.push_back(lastNodeCount(e.readUntil("bestmove")));
+        else
+            e.readUntil("info string position refused");
+    }
+    EXPECT_EQ(counts[0], 20);
+    EXPECT_EQ(counts[1], 20);
+    // The history table carries over from one search to the next, so deeper trees differ a little.
+    EXPECT_GT(counts[2], 0);
+    EXPECT_LT(counts[3], counts[2] * 3 / 2);
+    EXPECT_GT(counts[3], counts[2] / 2);
+    e.send("quit");
+    EXPECT_EQ(e.wait(), 0);
+}
