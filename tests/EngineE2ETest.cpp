@@ -825,3 +825,30 @@ TEST(EngineE2E, EverySearchReportsItsOwnNodesNotThoseSinceThePosition) {
     e.send("quit");
     EXPECT_EQ(e.wait(), 0);
 }
+
+TEST(EngineE2E, AFullDiskForTheLogLeavesOnlyProtocolLinesOnStandardOutput) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    TempDir dir;
+    // The log file is named by the second the engine starts in: every name of the next minutes leads to a
+    // device that refuses every write.
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch()).count();
+    for (int64_t s = now - 2; s < now + 600; ++s)
+        fs::create_symlink("/dev/full", dir.path() / ("brevitor-0.61-last" + std::to_string(s) + ".log"));
+    EngineProcess e(dir.path());
+    e.send("uci");
+    e.readUntil("uciok");
+    e.send("position startpos");
+    e.send("go depth 2");
+    e.readUntil("bestmove");
+    e.send("quit");
+    EXPECT_EQ(e.wait(), 0);
+    const std::vector<std::string> rest = e.restOfOutput();
+    EXPECT_TRUE(rest.empty());
+    EXPECT_EQ(countPrefix(e.allLines(), "info string Fatal: logger exception: writing the log file failed"), 1);
+    for (const std::string& l : e.allLines()) {
+        const bool protocol =
+            l.starts_with("id ") || l == "uciok" || l.starts_with("info ") || l.starts_with("bestmove ");
+        EXPECT_TRUE(protocol) << l;
+    }
+}

@@ -273,7 +273,8 @@ TEST(Engine, AFailingLogFileEndsTheLoggerWithOneWholeLineToTheInterface) {
     ctx.guiChan->close();
     const auto line = ctx.guiChan->take();
     ASSERT_TRUE(line.has_value());
-    EXPECT_EQ(line->rfind("Fatal: logger exception: ", 0), 0u) << *line;
+    // Standard output carries only protocol lines: the failure is an "info string" too.
+    EXPECT_EQ(*line, "info string Fatal: logger exception: writing the log file failed");
     ctxLog("Info", "no longer queued", ctx);
     EXPECT_EQ(ctx.logChan->size(), 0u);
 }
@@ -551,4 +552,38 @@ TEST(Engine, TextInPlaceOfTheMoveListRefusesThePositionLineAndThePreviousPositio
     EXPECT_TRUE(out.empty());
     EXPECT_EQ(readChg(d.ctx).engState.posStack.size(), 1u);
     EXPECT_EQ(readChg(d.ctx).forColor, White);
+}
+
+namespace {
+
+// A stream buffer without a buffer of its own that keeps each piece of text it is handed, as the file
+// system gets each write of an unbuffered log file.
+class WriteRecorder : public std::streambuf {
+public:
+    std::vector<std::string> writes;
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        writes.emplace_back(s, static_cast<size_t>(n));
+        return n;
+    }
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) writes.emplace_back(1, traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+};
+
+}  // namespace
+
+TEST(Engine, LogWriterHandsEachLineWithItsLineEndOverInOneWrite) {
+    // Another engine appending to the same log file can only come between two writes.
+    const std::vector<std::string> lines{"12 [Info]: Logger started", "", std::string(100000, 'x')};
+    LineQueue q;
+    for (const std::string& l : lines) q.put(l);
+    q.close();
+    WriteRecorder recorder;
+    std::ostream file(&recorder);
+    logWriter(q, file);
+    ASSERT_EQ(recorder.writes.size(), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(recorder.writes[i], lines[i] + "\n") << i;
 }
