@@ -114,6 +114,17 @@ TEST(Context, InformInfoMeasuresTimeAcrossTheClockWrap) {
     EXPECT_EQ(millisBetween(INT32_MAX - 647, INT32_MIN + 648), 1296);
 }
 
+TEST(Context, InformInfoCountsOnlyTheNodesOfTheCurrentSearch) {
+    Ctx ctx = testContext();
+    // The state's count runs on across searches; the search started when it stood at 5000.
+    modifyChg(ctx, [](Chg& c) { c.srchStrtNodes = 5000; });
+    informInfo(0, 3, 5321, {}, ctx);
+    ctx.infoChan->close();
+    const auto msg = ctx.infoChan->take();
+    ASSERT_TRUE(msg.has_value());
+    EXPECT_EQ(infoNodes(*msg), 321);
+}
+
 TEST(Context, FailedUpdateLeavesTheOldStateInTheCell) {
     Ctx ctx = testContext();
     modifyChg(ctx, [](Chg& c) { c.srchStrtMs = 42; });

@@ -814,3 +814,67 @@ TEST(EngineE2E, PlaysFastGamesWithoutIllegalMovesOrTimeLoss) {
                 static_cast<long long>(startMs), static_cast<long long>(incMs), stats.moves,
                 static_cast<long long>(stats.minClockLeft));
 }
+
+namespace {
+
+// The node count of the last "info ... nodes N" line among lines; -1 when there is none.
+int64_t lastNodeCount(const std::vector<std::string>& lines) {
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        const size_t at = it->find(" nodes ");
+        if (it->rfind("info ", 0) == 0 && at != std::string::npos) return std::stoll(it->substr(at + 7));
+    }
+    return -1;
+}
+
+}  // namespace
+
+TEST(EngineE2E, EverySearchReportsItsOwnNodesNotThoseSinceThePosition) {
+    TempDir dir;
+    EngineProcess e(dir.path());
+    e.send("position startpos");
+    // Depth 1 from the start position is the same tree every time: its twenty moves. A refused position
+    // in between changes nothing either.
+    std::vector<int64_t> counts;
+    for (const std::string line : {"go depth 1", "position startpos e2e4", "go depth 1", "go depth 4", "go depth 4"}) {
+        e.send(line);
+        if (line.starts_with("go"))
+            counts.push_back(lastNodeCount(e.readUntil("bestmove")));
+        else
+            e.readUntil("info string position refused");
+    }
+    EXPECT_EQ(counts[0], 20);
+    EXPECT_EQ(counts[1], 20);
+    // The history table carries over from one search to the next, so deeper trees differ a little.
+    EXPECT_GT(counts[2], 0);
+    EXPECT_LT(counts[3], counts[2] * 3 / 2);
+    EXPECT_GT(counts[3], counts[2] / 2);
+    e.send("quit");
+    EXPECT_EQ(e.wait(), 0);
+}
+
+TEST(EngineE2E, AFullDiskForTheLogLeavesOnlyProtocolLinesOnStandardOutput) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    TempDir dir;
+    // The log file is named by the second the engine starts in: every name of the next minutes leads to a
+    // device that refuses every write.
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch()).count();
+    for (int64_t s = now - 2; s < now + 600; ++s)
+        fs::create_symlink("/dev/full", dir.path() / ("brevitor-0.61-last" + std::to_string(s) + ".log"));
+    EngineProcess e(dir.path());
+    e.send("uci");
+    e.readUntil("uciok");
+    e.send("position startpos");
+    e.send("go depth 2");
+    e.readUntil("bestmove");
+    e.send("quit");
+    EXPECT_EQ(e.wait(), 0);
+    const std::vector<std::string> rest = e.restOfOutput();
+    EXPECT_TRUE(rest.empty());
+    EXPECT_EQ(countPrefix(e.allLines(), "info string Fatal: logger exception: writing the log file failed"), 1);
+    for (const std::string& l : e.allLines()) {
+        const bool protocol =
+            l.starts_with("id ") || l == "uciok" || l.starts_with("info ") || l.starts_with("bestmove ");
+        EXPECT_TRUE(protocol) << l;
+    }
+}

@@ -273,7 +273,8 @@ TEST(Engine, AFailingLogFileEndsTheLoggerWithOneWholeLineToTheInterface) {
     ctx.guiChan->close();
     const auto line = ctx.guiChan->take();
     ASSERT_TRUE(line.has_value());
-    EXPECT_EQ(line->rfind("Fatal: logger exception: ", 0), 0u) << *line;
+    // Standard output carries only protocol lines: the failure is an "info string" too.
+    EXPECT_EQ(*line, "info string Fatal: logger exception: writing the log file failed");
     ctxLog("Info", "no longer queued", ctx);
     EXPECT_EQ(ctx.logChan->size(), 0u);
 }
@@ -486,4 +487,103 @@ TEST(Engine, AFailedSearchIsReportedAndLeavesTheEngineIdle) {
     bool logged = false;
     while (auto l = ctx.logChan->take()) logged |= l->find("[Error]: searchTheTree terminated by exception: ") != std::string::npos;
     EXPECT_TRUE(logged);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lines through the command loop
+
+namespace {
+
+// The command loop run over the given input lines on a fresh engine at the start position; what it
+// sent to the interface. No search is started by these lines.
+std::vector<std::string> runLines(const std::vector<std::string>& lines, Driver& d) {
+    Chg chg;
+    chg.config = defaultGConfig();
+    chg.engState = startState();
+    d.ctx = newContext(std::move(chg), wallClockNow(), 0, "");
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    std::istringstream in(text);
+    d.in = &in;
+    uciReader(d);
+    d.ctx.guiChan->close();
+    std::vector<std::string> out;
+    while (auto l = d.ctx.guiChan->take()) out.push_back(*l);
+    return out;
+}
+
+}  // namespace
+
+TEST(Engine, TextInPlaceOfTheMoveListRefusesThePositionLineAndThePreviousPositionStays) {
+    const std::string fen = "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+    struct Case {
+        std::string line;
+        int column;  // where the parse error lies
+    };
+    const std::vector<Case> cases = {
+        {"position startpos e2e4", 19},
+        {"position startpos move e2e4", 19},
+        {"position startpos Moves e2e4", 19},
+        {"positionstartpos e2e4", 18},
+        {fen + " 7 moves e2e4", 71},
+        {fen + " Moves e2e4", 71},
+        {fen + ".5 moves e2e4", 70},
+        {fen + "x moves e2e4", 70},
+    };
+    const MyPos afterE2e4 = builtState(positionState(startSpec(), uciMoves({"e2e4"}), startState())).posStack.back();
+    for (const Case& c : cases) {
+        Driver d;
+        const auto out = runLines({"position startpos moves e2e4", c.line}, d);
+        ASSERT_EQ(out.size(), 1u) << c.line;
+        EXPECT_EQ(out[0].rfind("info string position refused, (line 1, column " + std::to_string(c.column) +
+                                   "): unexpected ",
+                               0),
+                  0u)
+            << out[0];
+        EXPECT_TRUE(out[0].ends_with(" or end of input; the previous position stays")) << out[0];
+        const Chg after = readChg(d.ctx);
+        EXPECT_EQ(after.engState.posStack.size(), 2u) << c.line;
+        EXPECT_EQ(currentPos(after.engState).zobkey, afterE2e4.zobkey) << c.line;
+        EXPECT_EQ(after.forColor, Black) << c.line;
+    }
+    // The same positions written as they should be, trailing blanks included, are taken without a word.
+    Driver d;
+    const auto out = runLines({"position startpos moves e2e4 \t", fen + " \t"}, d);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(readChg(d.ctx).engState.posStack.size(), 1u);
+    EXPECT_EQ(readChg(d.ctx).forColor, White);
+}
+
+namespace {
+
+// A stream buffer without a buffer of its own that keeps each piece of text it is handed, as the file
+// system gets each write of an unbuffered log file.
+class WriteRecorder : public std::streambuf {
+public:
+    std::vector<std::string> writes;
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        writes.emplace_back(s, static_cast<size_t>(n));
+        return n;
+    }
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) writes.emplace_back(1, traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+};
+
+}  // namespace
+
+TEST(Engine, LogWriterHandsEachLineWithItsLineEndOverInOneWrite) {
+    // Another engine appending to the same log file can only come between two writes.
+    const std::vector<std::string> lines{"12 [Info]: Logger started", "", std::string(100000, 'x')};
+    LineQueue q;
+    for (const std::string& l : lines) q.put(l);
+    q.close();
+    WriteRecorder recorder;
+    std::ostream file(&recorder);
+    logWriter(q, file);
+    ASSERT_EQ(recorder.writes.size(), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(recorder.writes[i], lines[i] + "\n") << i;
 }

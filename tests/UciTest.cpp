@@ -148,17 +148,13 @@ TEST(PositionCommand, ReadsStartposAndFenWithOptionalMoves) {
         {"position startpos moves e1g1 a1h8", position({}, {Move{262}, Move{63}})},
         {"position startpos moves", position({}, {})},
         {"position startpos moves  ", position({}, {})},
-        // Without the word "moves" there is no list, and the rest of the line is not read.
-        {"position startpos e2e4", position({}, {})},
-        {"position startpos xyz", position({}, {})},
-        {"position startpos Moves e2e4", position({}, {})},
-        {"position startpos mov", position({}, {})},
         {"position fen " + startFen + " 1 moves e2e4", position(fenSpec(startFen), {e2e4})},
         {"position fen 8/8/8/8/8/8/8/8 b - - 12 40", position(fenSpec("8/8/8/8/8/8/8/8 b - - 12"), {})},
         {"position fen 8/8/8/8/8/8/8/8\tw\t-\t-\t0\t12 moves e2e4",
          position(fenSpec("8/8/8/8/8/8/8/8 w - - 0"), {e2e4})},
         {"position fen8/8/8/8/8/8/8/8 w KQKQ e3 00 1", position(fenSpec("8/8/8/8/8/8/8/8 w KQKQ e3 00"), {})},
-        {"position fen 8/8/8/8/8/8/8/8 w - - 0 1 foo", position(fenSpec("8/8/8/8/8/8/8/8 w - - 0"), {})},
+        {"position fen 8/8/8/8/8/8/8/8 w - - 0 1 \t ", position(fenSpec("8/8/8/8/8/8/8/8 w - - 0"), {})},
+        {"position fen 8/8/8/8/8/8/8/8 w - - 0 1moves d2d4", position(fenSpec("8/8/8/8/8/8/8/8 w - - 0"), {d2d4})},
         {"position fen 8/8/8/8/8/8/8/8 w - - 0 1   moves d2d4 ", position(fenSpec("8/8/8/8/8/8/8/8 w - - 0"), {d2d4})},
     });
 }
@@ -196,6 +192,30 @@ TEST(PositionCommand, RefusesBrokenArgumentsAndMoveLists) {
          "(line 1, column 24):\nunexpected \"x\"\nexpecting white space, move or end of input"},
         {"position fen 8/8/8/8/8/8/8/8 w - - 0 1 moves e2e4 ;",
          "(line 1, column 51):\nunexpected \";\"\nexpecting move or end of input"},
+    });
+}
+
+TEST(PositionCommand, RefusesAnyTextAfterThePositionThatIsNoMoveList) {
+    // Read as the position without its moves, each of these lines would have the engine move for the wrong side.
+    const std::string fen = "position fen 8/8/8/8/8/8/8/8 w - - 0 1";
+    const auto at = [](int column, const std::string& found, const std::string& expected) {
+        return "(line 1, column " + std::to_string(column) + "):\nunexpected \"" + found + "\"\nexpecting " + expected;
+    };
+    const std::string afterBlank = "space, white space, \"moves\" or end of input";
+    const std::string inWord = "space, \"moves\" or end of input";
+    const std::string inNumber = "digit, white space, \"moves\" or end of input";
+    expectErrors({
+        {"position startpos e2e4", at(19, "e", afterBlank)},
+        {"position startpos\te2e4", at(25, "e", afterBlank)},
+        {"position startpos move e2e4", at(19, "m", inWord)},
+        {"position startpos mov", at(19, "m", inWord)},
+        {"position startpos Moves e2e4", at(19, "M", afterBlank)},
+        {"position startpos xyz", at(19, "x", afterBlank)},
+        {fen + " 7 moves e2e4", at(40, "7", afterBlank)},
+        {fen + " Moves e2e4", at(40, "M", afterBlank)},
+        {fen + " foo", at(40, "f", afterBlank)},
+        {fen + ".5 moves e2e4", at(39, ".", inNumber)},
+        {fen + "x moves e2e4", at(39, "x", inNumber)},
     });
 }
 

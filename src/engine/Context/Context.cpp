@@ -170,9 +170,11 @@ void informCurMove(Move move, int32_t number, const Ctx& ctx) { ctx.infoChan->pu
 void informString(const std::string& text, const Ctx& ctx) { ctx.infoChan->put(makeInfoS(text)); }
 
 void informInfo(int32_t score, int32_t depth, int64_t nodes, const std::vector<Move>& pv, const Ctx& ctx) {
-    const int32_t start = inspectChg(ctx, [](const Chg& c) { return c.srchStrtMs; });
+    const auto [start, startNodes] =
+        inspectChg(ctx, [](const Chg& c) { return std::pair(c.srchStrtMs, c.srchStrtNodes); });
     const int32_t now = currMilli();
-    ctx.infoChan->put(makeInfo(depth, millisBetween(start, now), nodes, pv, score));
+    // The state's count runs on from search to search; the interface is told this search's share.
+    ctx.infoChan->put(makeInfo(depth, millisBetween(start, now), nodes - static_cast<int64_t>(startNodes), pv, score));
 }
 
 Chg readChg(const Ctx& ctx) { return ctx.chgVar->read(); }

@@ -164,6 +164,7 @@ struct Chg {
     MyState engState;                         // the state the next search starts from
     std::optional<Info> chgExtra;             // the best line so far, always an InfoB
     int32_t srchStrtMs = 0;                   // currMilli when the current search started
+    uint64_t srchStrtNodes = 0;               // engState's nodeTotal when the current search started
     Color forColor = White;                   // the side whose clock "go" reads
     int32_t rootEpTarget = -1;                // square the side to move may capture onto en passant, or -1
 };
@@ -225,7 +226,8 @@ void informDepth(int32_t depth, const Ctx& ctx);
 void informCurMove(Move move, int32_t number, const Ctx& ctx);
 // InfoS with the text.
 void informString(const std::string& text, const Ctx& ctx);
-// Info with the time since srchStrtMs (wrap-around difference); note the score comes first.
+// Info with the time since srchStrtMs (wrap-around difference) and the nodes counted since srchStrtNodes,
+// nodes being the search state's running nodeTotal; note the score comes first.
 void informInfo(int32_t score, int32_t depth, int64_t nodes, const std::vector<Move>& pv, const Ctx& ctx);
 
 // ---------------------------------------------------------------------------------------------

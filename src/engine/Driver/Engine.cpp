@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <iostream>
+#include <string_view>
 #include <thread>
 
 #include "Driver/Go.h"
@@ -41,12 +42,13 @@ std::optional<std::pair<MyPos, int>> searchRoot(const Ctx& ctx) {
     });
 }
 
-// The first word of the line is "position".
+// The first word of the line is "position", or the grammar reads it so: "positionstartpos", "positionfen".
 bool isPositionLine(const std::string& line) {
     const size_t start = line.find_first_not_of(" \t\n\v\f\r");
     if (start == std::string::npos || line.compare(start, 8, "position") != 0) return false;
-    const size_t after = start + 8;
-    return after == line.size() || std::string(" \t\n\v\f\r").find(line[after]) != std::string::npos;
+    const std::string_view rest = std::string_view(line).substr(start + 8);
+    return rest.empty() || std::string_view(" \t\n\v\f\r").find(rest.front()) != std::string_view::npos ||
+           rest.starts_with("startpos") || rest.starts_with("fen");
 }
 
 // The line of one progress message, while a search is in progress.

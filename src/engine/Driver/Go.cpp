@@ -49,6 +49,7 @@ void startSearch(const SearchLimits& limits, Driver& d) {
         c.working = true;
         c.srchStrtMs = ms;
         c.engState = initGameState(c.engState);
+        c.srchStrtNodes = c.engState.nodeTotal;
     });
     const uint64_t serial = ++d.searchSerial;
     d.searchThread = std::thread([limits, mon = d.monitor] { searchWrapper(limits, *mon); });

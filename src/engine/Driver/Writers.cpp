@@ -45,7 +45,10 @@ std::string showDouble(double v) {
 
 void logWriter(LineQueue& q, std::ostream& file) {
     while (std::optional<std::string> line = q.take()) {
-        file << *line << '\n';
+        // Engines started in the same second append to the same file: a line end written apart from its
+        // line would let another engine's line in between.
+        line->push_back('\n');
+        file.write(line->data(), static_cast<std::streamsize>(line->size()));
         file.flush();
         if (!file) throw std::runtime_error("writing the log file failed");
     }
@@ -69,16 +72,20 @@ void guiWriter(LineQueue& q, std::ostream& out, const std::shared_ptr<LineQueue>
 }
 
 std::thread startLogger(const std::string& fileName, const Ctx& ctx) {
-    auto file = std::make_shared<std::ofstream>(fileName, std::ios::app);
+    auto file = std::make_shared<std::ofstream>();
+    // Unbuffered, each line the log writer hands over reaches the file in one write of its own, whatever its length.
+    file->rdbuf()->pubsetbuf(nullptr, 0);
+    file->open(fileName, std::ios::app);
     if (!*file) throw std::runtime_error(fileName + ": cannot open for appending: " + std::strerror(errno));
     std::thread t([file, log = ctx.logChan, gui = ctx.guiChan] {
         try {
             logWriter(*log, *file);
         } catch (const std::exception& e) {
-            // The failure goes out as one whole line through the output queue, never into a line being written;
-            // closing the log queue makes later log lines cost nothing instead of piling up unread.
+            // The failure goes out as one whole line through the output queue, never into a line being written,
+            // and as a line of the protocol; closing the log queue makes later log lines cost nothing instead of
+            // piling up unread.
             log->close();
-            gui->put(std::string("Fatal: logger exception: ") + e.what());
+            gui->put(infoStringLine(std::string("Fatal: logger exception: ") + e.what()));
         }
     });
     ctxLog("Info", "Logger started", ctx);

@@ -47,9 +47,10 @@ Reply<Move> listedMoveP(const ParseState& s) {
     return q.ok(*m);
 }
 
-// "moves" and the rest of the line, which must be moves (blanks between them optional: g1f3g8f6 is two).
-// Without the keyword the position has no moves and the rest of the line is left alone; after it, a token
-// that is not a move is an error, so a mistyped list never silently turns into another position.
+// "moves" and the rest of the line, which must be moves (blanks between them optional: g1f3g8f6 is two),
+// or nothing more on the line. Any other text is an error, inside the list or in place of it (a move
+// without the keyword, a misspelt keyword, a seventh FEN field): taken as the position without its moves,
+// it would have the engine answer for the wrong side.
 Reply<UciCommand> moveListP(const PositionSpec& spec, const ParseState& s) {
     auto listP = [&spec](const ParseState& st) {
         ParseSeq q(st);
@@ -58,7 +59,9 @@ Reply<UciCommand> moveListP(const PositionSpec& spec, const ParseState& s) {
         if (!moves || !q(endOfInputP)) return q.fail<UciCommand>();
         return q.ok(UciCommand{.kind = UciCommand::Position, .position = spec, .moves = std::move(*moves)});
     };
-    return optionP(UciCommand{.kind = UciCommand::Position, .position = spec}, listP)(s);
+    auto noListP = mapP(endOfInputP,
+                        [&spec](ParseUnit) { return UciCommand{.kind = UciCommand::Position, .position = spec}; });
+    return orP(listP, noListP)(s);
 }
 
 Reply<UciCommand> startPosArgP(const ParseState& s) {

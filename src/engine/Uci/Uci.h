@@ -50,7 +50,8 @@ struct UciCommand {
     bool operator==(const UciCommand&) const = default;
 };
 
-// Parses one line (a trailing carriage return is dropped; text after a complete command is ignored).
+// Parses one line (a trailing carriage return is dropped; text after a complete command is ignored, except
+// after "position", whose position may be followed only by its move list).
 std::variant<UciCommand, ParseError> parseUciLine(std::string_view line);
 
 // The parser of one command line: the nine command parsers tried in order, each from the start of the line.
