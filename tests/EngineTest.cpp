@@ -183,7 +183,7 @@ TEST(Engine, MoveTimeCapKeepsAReserveOnTheClock) {
     const Case cases[] = {
         {2000, 50, 0, 263},      // (2000 - 92) / 8 + 25
         {236, 50, 0, 49},        // the steady state of 2 s + 50 ms: a move spends about the increment
-        {1000, 0, 0, 15},        // sudden death: (1000 - 61 - 480) / 30, the clock must last the whole game
+        {1000, 0, 0, 11},        // sudden death: (1000 - 61 - 600) / 30, the clock must last the whole game
         {5000, 0, 40, 120},      // 40 moves in 5 s: (5000 - 186) / 40, an equal share for each move
         {10000, 0, 1, 9658},     // the last move before the time control may use all but the margin
         {10000, 0, 2, 4829},
@@ -203,10 +203,10 @@ TEST(Engine, SuddenDeathKeepsAReserveForTheMovesStillToCome) {
         int64_t cap;
     };
     const Case cases[] = {
-        {60000, 1950},  // (60000 - 1000 - 480) / 30
-        {5000, 144},    // (5000 - 186 - 480) / 30
-        {1000, 15},     // (1000 - 61 - 480) / 30
-        {540, 0},       // 540 - 46 is just the reserve: nothing beyond the first depth
+        {60000, 1946},  // (60000 - 1000 - 600) / 30
+        {5000, 140},    // (5000 - 186 - 600) / 30
+        {1000, 11},     // (1000 - 61 - 600) / 30
+        {640, 0},       // 640 - 50 is less than the reserve: nothing beyond the first depth
         {100, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(moveTimeCap(c.remaining, 0, 0), c.cap) << c.remaining;
@@ -229,9 +229,9 @@ TEST(Engine, ATinyAllotmentGivesTheFirstDepthAStopTime) {
     };
     const Case cases[] = {
         {63, 10, 0, 9},               // the cap: (63 - 31) / 8 + 5
-        {1000, 0, 0, 15},             // the cap in sudden death
+        {1000, 0, 0, 11},             // the cap in sudden death
         {2000, 50, 0, 263},
-        {540, 0, 0, 2},               // no cap beyond the reserve: the least a first depth is given
+        {640, 0, 0, 2},               // no cap beyond the reserve: the least a first depth is given
         {100, 0, 40, 2},              // cap 1
         {3, 0, 0, 1},                 // not more than half the clock
         {-5, 0, 0, 0},                // nothing on the clock: at once

@@ -6,7 +6,7 @@ own clock, which is charged the wall time from sending "go" to reading "bestmove
 the other side answers "go depth N" and is charged nothing. A game that ends in mate or stalemate is followed by
 a new one from the start position on the same clock, until the measured side has made --moves moves or its
 flag has fallen. For each time control it reports whether the clock survived, the lowest clock seen after a
-move, and how many answers came from the first depth alone.
+move, and how many answers came from the first depth alone (and how many of those the clock cut off).
 
   drain.py --engine build/release/Brevitor --tc 1000+0,5000+0 --moves 250 --trials 3
 
@@ -15,46 +15,64 @@ A benchmark, not a test: the machine's load shows in the result. Exit status 1 w
 
 import argparse
 import os
+import select
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
-
-from fuzz_engine import Pipe
 
 NO_MOVE = "info string empty pv"
 ABORTED = "info string Albeta: search abort!"
 
 
 class Engine:
+    """The engine process, read on this thread: a reader thread would add its own wake-up to every answer."""
+
     def __init__(self, path, timeout):
         self.timeout = timeout
         self.workdir = tempfile.mkdtemp(prefix="brevdrain-")
-        self.pipe = Pipe([path], cwd=self.workdir)
-        self.pipe.send("uci")
+        self.proc = subprocess.Popen([path], cwd=self.workdir, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL)
+        self.buffer = b""
+        self.send("uci")
         self.read_until(lambda l: l == "uciok")
+
+    def send(self, line):
+        self.proc.stdin.write((line + "\n").encode())
+        self.proc.stdin.flush()
+
+    def read_line(self):
+        deadline = time.monotonic() + self.timeout
+        while b"\n" not in self.buffer:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([self.proc.stdout], [], [], left)[0]:
+                raise TimeoutError(f"no line within {self.timeout} s")
+            chunk = os.read(self.proc.stdout.fileno(), 65536)
+            if not chunk:
+                raise RuntimeError("the engine ended")
+            self.buffer += chunk
+        line, self.buffer = self.buffer.split(b"\n", 1)
+        return line.decode()
 
     def read_until(self, done):
         lines = []
         while True:
-            line = self.pipe.read(self.timeout)
-            if line is None:
-                raise RuntimeError("the engine ended: " + " | ".join(self.pipe.stderr[-5:]))
-            lines.append(line)
-            if done(line):
+            lines.append(self.read_line())
+            if done(lines[-1]):
                 return lines
 
     def sync(self):
-        self.pipe.send("isready")
+        self.send("isready")
         self.read_until(lambda l: l == "readyok")
 
     def answer(self, moves, go):
         """The move answered to go after moves from the start (None when there is none), the seconds from
         sending go to the answer, the deepest depth announced and whether a depth was cut off."""
-        self.pipe.send("position startpos" + (" moves " + " ".join(moves) if moves else ""))
+        self.send("position startpos" + (" moves " + " ".join(moves) if moves else ""))
         self.sync()
         sent = time.monotonic()
-        self.pipe.send(go)
+        self.send(go)
         lines = self.read_until(lambda l: l.startswith("bestmove ") or l == NO_MOVE)
         used = time.monotonic() - sent
         if lines[-1] == NO_MOVE:
@@ -64,8 +82,13 @@ class Engine:
         return lines[-1].split()[1], used, max(depths, default=0), ABORTED in lines
 
     def close(self):
-        self.pipe.send("quit")
-        self.pipe.close()
+        self.send("quit")
+        self.proc.stdin.close()
+        try:
+            self.proc.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
         shutil.rmtree(self.workdir, ignore_errors=True)
 
 

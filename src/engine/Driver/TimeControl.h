@@ -33,7 +33,7 @@ inline constexpr int64_t firstDepthLeastMs = 2;
 // Sudden death keeps a reserve on the clock for this many moves still to come, at this cost each: a
 // first depth, the round trip to the interface and the delays of a busy machine.
 inline constexpr int64_t reserveMoves = 60;
-inline constexpr int64_t reserveMsPerMove = 8;
+inline constexpr int64_t reserveMsPerMove = 10;
 
 // The longest a move may take, counted from its search start, in ms. Never more than the remaining time
 // less the safety margin, and never more than a share of that plus half the increment. The share is one
