@@ -626,6 +626,30 @@ TEST(EngineE2E, AnEmptyOwnClockIsAnsweredAfterOneDepth) {
     EXPECT_TRUE(anyContains(logLines(dir.path()), "[Info]: Go: [Time White 1000,Time Black 0]"));
 }
 
+TEST(EngineE2E, AMoveWithLittleOnTheClockIsAnsweredWithALegalMove) {
+    TempDir dir;
+    EngineProcess e(dir.path());
+    // The first depth of this position runs to some 450,000 nodes, nearly all of them captures and checks:
+    // more than such a clock allows, so the first depth gets a stop time too.
+    const std::string fen = "r1r1n2b/2Q3Bk/1pp1N3/1PPB1ppp/Nq5P/p7/P1nR1p2/2Kb1R2 w - - 7 106";
+    e.send("position fen " + fen);
+    for (const char* go : {"go wtime 63 btime 1000 winc 10 binc 10", "go wtime 400 btime 400"}) {
+        e.send(go);
+        const auto lines = e.readUntil("bestmove");
+        EXPECT_TRUE(answersLegally(lines, fenSpec(fen), {})) << go;
+        EXPECT_FALSE(anyContains(lines, "terminated by exception")) << go;
+    }
+    e.send("quit");
+    EXPECT_EQ(e.wait(), 0);
+    const auto log = logLines(dir.path());
+    for (const char* first : {"[Info]: Time = 63 Timx = ", "[Info]: Time = 400 Timx = "}) {
+        const auto line = std::find_if(log.begin(), log.end(),
+                                       [&](const std::string& l) { return l.find(first) != std::string::npos; });
+        ASSERT_NE(line, log.end()) << first;
+        EXPECT_FALSE(line->ends_with(" Timx = 0")) << *line;
+    }
+}
+
 TEST(EngineE2E, InfoLinesOfAStoppedSearchShowNoLineThatWasCutOff) {
     TempDir dir;
     EngineProcess e(dir.path());

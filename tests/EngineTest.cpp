@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
 #include "Config/Config.h"
 #include "Driver/Engine.h"
+#include "Driver/EngineGlue.h"
 #include "Driver/EngineSearch.h"
 #include "Driver/Go.h"
 #include "Driver/GuiMoves.h"
@@ -67,6 +70,35 @@ GoOption goOpt(GoOption::Kind kind, int32_t value = 0, Color c = White) {
     o.value = value;
     o.color = c;
     return o;
+}
+
+// What one search thread's work on chg shows: the lines to the interface and the log lines, in order.
+struct SearchRun {
+    std::vector<std::string> out;
+    std::vector<std::string> log;
+    bool working = true;  // Chg's flag afterwards
+};
+
+SearchRun runSearch(Chg chg, SearchLimits limits) {
+    chg.config = defaultGConfig();
+    chg.working = true;
+    Ctx ctx = newContext(std::move(chg), wallClockNow(), 0, "");
+    std::thread forwarder([ctx] { infoForwarder(ctx); });
+    const auto mon = newEngineMonitor(ctx);
+    searchWrapper(limits, *mon);
+    ctx.infoChan->close();
+    forwarder.join();
+    ctx.guiChan->close();
+    ctx.logChan->close();
+    SearchRun run;
+    while (auto l = ctx.guiChan->take()) run.out.push_back(*l);
+    while (auto l = ctx.logChan->take()) run.log.push_back(*l);
+    run.working = readChg(ctx).working;
+    return run;
+}
+
+bool anyLineHas(const std::vector<std::string>& lines, const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
 }
 
 }  // namespace
@@ -151,7 +183,7 @@ TEST(Engine, MoveTimeCapKeepsAReserveOnTheClock) {
     const Case cases[] = {
         {2000, 50, 0, 263},      // (2000 - 92) / 8 + 25
         {236, 50, 0, 49},        // the steady state of 2 s + 50 ms: a move spends about the increment
-        {1000, 0, 0, 31},        // sudden death: (1000 - 61) / 30, the clock must last the whole game
+        {1000, 0, 0, 11},        // sudden death: (1000 - 61 - 600) / 30, the clock must last the whole game
         {5000, 0, 40, 120},      // 40 moves in 5 s: (5000 - 186) / 40, an equal share for each move
         {10000, 0, 1, 9658},     // the last move before the time control may use all but the margin
         {10000, 0, 2, 4829},
@@ -163,6 +195,72 @@ TEST(Engine, MoveTimeCapKeepsAReserveOnTheClock) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(moveTimeCap(c.remaining, c.inc, c.movesToGo), c.cap) << c.remaining << "+" << c.inc;
+}
+
+TEST(Engine, SuddenDeathKeepsAReserveForTheMovesStillToCome) {
+    struct Case {
+        int32_t remaining;
+        int64_t cap;
+    };
+    const Case cases[] = {
+        {60000, 1946},  // (60000 - 1000 - 600) / 30
+        {5000, 140},    // (5000 - 186 - 600) / 30
+        {1000, 11},     // (1000 - 61 - 600) / 30
+        {640, 0},       // 640 - 50 is less than the reserve: nothing beyond the first depth
+        {100, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(moveTimeCap(c.remaining, 0, 0), c.cap) << c.remaining;
+    // A long game whose every move costs its cap and a fixed 2 ms besides (the round trip, a first depth):
+    // the clock levels off instead of shrinking by a thirtieth a move until that cost empties it (a share
+    // of a thirtieth of the whole clock lost on time at move 108 from one second, 157 from five).
+    for (const int32_t start : {1000, 5000, 60000}) {
+        int64_t clock = start;
+        for (int move = 1; move <= 250; ++move) {
+            clock -= moveTimeCap(static_cast<int32_t>(clock), 0, 0) + 2;
+            ASSERT_GT(clock, 0) << start << " ms: the flag falls at move " << move;
+        }
+    }
+}
+
+TEST(Engine, ATinyAllotmentGivesTheFirstDepthAStopTime) {
+    struct Case {
+        int32_t remaining, inc, movesToGo;
+        std::optional<int64_t> stop;
+    };
+    const Case cases[] = {
+        {63, 10, 0, 9},               // the cap: (63 - 31) / 8 + 5
+        {1000, 0, 0, 11},             // the cap in sudden death
+        {2000, 50, 0, 263},
+        {640, 0, 0, 2},               // no cap beyond the reserve: the least a first depth is given
+        {100, 0, 40, 2},              // cap 1
+        {3, 0, 0, 1},                 // not more than half the clock
+        {-5, 0, 0, 0},                // nothing on the clock: at once
+        {0, 100, 0, 50},              // half the increment
+        {0, 2000, 0, std::nullopt},   // a cap of a second lets the first depth finish
+        {60000, 0, 0, std::nullopt},
+        {300000, 0, 40, std::nullopt},
+        {60000, 1000, 0, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(firstDepthStop(c.remaining, c.inc, c.movesToGo), c.stop)
+            << c.remaining << "+" << c.inc << " / " << c.movesToGo;
+}
+
+TEST(Engine, TheMonitorsStopQueryAnswersYesOnceItsStopTimeHasPassed) {
+    Chg chg;
+    chg.config = defaultGConfig();
+    Ctx ctx = newContext(std::move(chg), wallClockNow(), 0, "");
+    EngineCtxMon mon(ctx);
+    const int32_t now = currMilli();
+    EXPECT_FALSE(mon.ctxStopRequested());
+    mon.limitStopQuery(static_cast<int32_t>(static_cast<uint32_t>(now) - 1000u));
+    EXPECT_TRUE(mon.ctxStopRequested());
+    mon.limitStopQuery(static_cast<int32_t>(static_cast<uint32_t>(now) + 3600000u));
+    EXPECT_FALSE(mon.ctxStopRequested());
+    mon.limitStopQuery(0);
+    EXPECT_FALSE(mon.ctxStopRequested());
+    ctx.stopFlag->store(true);
+    EXPECT_TRUE(mon.ctxStopRequested());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -462,31 +560,40 @@ TEST(Engine, ShownLinesEndBeforeTheirFirstIllegalMove) {
     }
 }
 
+TEST(Engine, AFirstDepthPastItsStopTimeAnswersALegalMoveWithoutAFailureLine) {
+    // A move whose allotment was spent before its first depth began: the first depth stops at its first
+    // root move, and the answer is the first legal move, not a failure and not a search to the end.
+    const std::string fen = "r1r1n2b/2Q3Bk/1pp1N3/1PPB1ppp/Nq5P/p7/P1nR1p2/2Kb1R2 w - - 7 106";
+    Chg chg;
+    chg.engState = builtState(positionState(fenSpec(fen), {}, startState()));
+    chg.srchStrtMs = static_cast<int32_t>(static_cast<uint32_t>(currMilli()) - 100000u);
+    const MyPos root = currentPos(chg.engState);
+    const SearchRun run = runSearch(std::move(chg), SearchLimits{63, 10, 0, 20});
+    ASSERT_FALSE(run.out.empty());
+    ASSERT_EQ(run.out.back().rfind("bestmove ", 0), 0u) << run.out.back();
+    EXPECT_TRUE(legalMoveFor(root, -1, mv(run.out.back().substr(9))));
+    EXPECT_EQ(std::count_if(run.out.begin(), run.out.end(),
+                            [](const std::string& l) { return l.rfind("bestmove", 0) == 0; }),
+              1);
+    EXPECT_FALSE(anyLineHas(run.out, "terminated by exception"));
+    EXPECT_FALSE(anyLineHas(run.out, "info score"));  // no depth completed
+    EXPECT_FALSE(run.working);
+    EXPECT_TRUE(anyLineHas(run.log, "answering the first legal move"));
+}
+
 TEST(Engine, AFailedSearchIsReportedAndLeavesTheEngineIdle) {
     Chg chg;
-    chg.config = defaultGConfig();
     chg.engState = startState();
     chg.engState.posStack.clear();  // the search cannot run without a position: it fails at once
-    chg.working = true;
-    Ctx ctx = newContext(std::move(chg), wallClockNow(), 0, "");
-    std::thread forwarder([ctx] { infoForwarder(ctx); });
-    const auto mon = newEngineMonitor(ctx);
-    searchWrapper(SearchLimits{0, 0, 0, 3}, *mon);
-    ctx.infoChan->close();
-    forwarder.join();
-    ctx.guiChan->close();
-    std::vector<std::string> out;
-    while (auto l = ctx.guiChan->take()) out.push_back(*l);
+    const SearchRun run = runSearch(std::move(chg), SearchLimits{0, 0, 0, 3});
+    const std::vector<std::string>& out = run.out;
     ASSERT_GE(out.size(), 3u);
     EXPECT_EQ(out[out.size() - 3].rfind("info string searchTheTree terminated by exception: ", 0), 0u)
         << out[out.size() - 3];
     EXPECT_EQ(out[out.size() - 2], "info string empty pv");
     EXPECT_EQ(out.back(), "bestmove 0000");
-    EXPECT_FALSE(readChg(ctx).working);
-    ctx.logChan->close();
-    bool logged = false;
-    while (auto l = ctx.logChan->take()) logged |= l->find("[Error]: searchTheTree terminated by exception: ") != std::string::npos;
-    EXPECT_TRUE(logged);
+    EXPECT_FALSE(run.working);
+    EXPECT_TRUE(anyLineHas(run.log, "[Error]: searchTheTree terminated by exception: "));
 }
 
 // ---------------------------------------------------------------------------------------------

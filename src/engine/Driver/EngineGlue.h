@@ -19,12 +19,20 @@ public:
     void ctxReport(const SearchMsg& msg) override;
     // currMilli.
     int32_t ctxElapsed() override { return currMilli(); }
-    // The engine's stop flag.
-    bool ctxStopRequested() override { return ctx_.stopFlag->load(std::memory_order_relaxed); }
+    // The engine's stop flag, or the stop time set by limitStopQuery once it has passed.
+    bool ctxStopRequested() override {
+        return ctx_.stopFlag->load(std::memory_order_relaxed) ||
+               (stopTime_ != 0 && millisBetween(stopTime_, currMilli()) > 0);
+    }
+    // Makes the stop query answer yes after the clock reading stopTime as well (0: only on a stop). The
+    // search reads the clock itself only from its second depth on; this is how a first depth hears of
+    // its stop time. Set on the search thread.
+    void limitStopQuery(int32_t stopTime) { stopTime_ = stopTime; }
     const Ctx& ctx() const { return ctx_; }
 
 private:
     Ctx ctx_;
+    int32_t stopTime_ = 0;
 };
 
 // One iteration's outcome: line, score, root moves in their next order, the state after the search,

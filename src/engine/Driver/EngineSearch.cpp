@@ -14,8 +14,10 @@ namespace {
 
 const char* const stoppedMessage = "searchTheTree terminated by exception: thread killed";
 
-int32_t clockPlus(int32_t reading, int64_t ms) {
-    return static_cast<int32_t>(static_cast<uint32_t>(reading) + static_cast<uint32_t>(ms));
+// The stop time ms after the clock reading start; 0 would read as "no limit".
+int32_t stopTimeAt(int32_t start, int64_t ms) {
+    const auto t = static_cast<int32_t>(static_cast<uint32_t>(start) + static_cast<uint32_t>(ms));
+    return t == 0 ? -1 : t;
 }
 
 int32_t floorHalf(int32_t v) { return v >= 0 ? v / 2 : -((-static_cast<int64_t>(v) + 1) / 2); }
@@ -44,18 +46,29 @@ void finishSearch(const std::vector<Move>& pv, const Ctx& ctx) {
     answerBestMove(root ? answerLine(pv, *root, ctx, epTarget) : std::vector<Move>{}, ctx);
 }
 
-void searchTheTree(int32_t depth, int32_t maxDepth, int32_t stopTime, int32_t remaining, int32_t increment,
-                   int32_t movesToGo, std::optional<int32_t> lastScore, std::vector<Move> lastPv,
-                   std::vector<Move> rootMoves, EngineCtxMon& mon) {
+void searchTheTree(const SearchLimits& limits, int32_t firstDepth, EngineCtxMon& mon) {
     const Ctx& ctx = mon.ctx();
-    const bool hasClock = !(remaining == 0 && increment == 0);
+    const bool hasClock = !(limits.remaining == 0 && limits.increment == 0);
     // The move's hard end, counted from the search start: no depth may run past it, whatever the budget says.
-    const int64_t moveCap = hasClock ? moveTimeCap(remaining, increment, movesToGo) : 0;
+    const int64_t moveCap = hasClock ? moveTimeCap(limits.remaining, limits.increment, limits.movesToGo) : 0;
+    // Without a stop time of its own the first depth runs to its end.
+    std::optional<int64_t> firstStop =
+        hasClock ? firstDepthStop(limits.remaining, limits.increment, limits.movesToGo) : std::nullopt;
+    int32_t depth = firstDepth;
+    int32_t stopTime = 0;
+    std::optional<int32_t> lastScore;
+    std::vector<Move> lastPv;
+    std::vector<Move> rootMoves;
     std::vector<Move> completedPv;  // line of the deepest completed depth
     for (;;) {
         const Chg chg = readChg(ctx);
         const int32_t start = chg.srchStrtMs;
-        ctxLog("Info", "Time = " + std::to_string(remaining) + " Timx = " + std::to_string(stopTime), ctx);
+        if (firstStop) {
+            stopTime = stopTimeAt(start, *firstStop);
+            firstStop.reset();
+        }
+        ctxLog("Info", "Time = " + std::to_string(limits.remaining) + " Timx = " + std::to_string(stopTime), ctx);
+        mon.limitStopQuery(depth == 1 ? stopTime : 0);
         DepthResult r = searchAtDepth(depth, stopTime, chg.engState, lastScore, lastPv, rootMoves, mon);
         if (!r.aborted) {
             completedPv = r.pv;
@@ -64,7 +77,7 @@ void searchTheTree(int32_t depth, int32_t maxDepth, int32_t stopTime, int32_t re
         }
         const int32_t now = currMilli();
         const int32_t score = r.aborted ? lastScore.value_or(r.score) : r.score;
-        const auto [budget, hardLimit] = timeForMove(remaining, increment, movesToGo, score);
+        const auto [budget, hardLimit] = timeForMove(limits.remaining, limits.increment, limits.movesToGo, score);
         const int32_t adjusted = scoreAdjustTime(budget, score);
         const int64_t elapsed = millisBetween(start, now);
         const int64_t timeLeft = static_cast<int64_t>(adjusted) - elapsed;
@@ -95,7 +108,7 @@ void searchTheTree(int32_t depth, int32_t maxDepth, int32_t stopTime, int32_t re
             finishSearch(r.pv, ctx);
             return;
         }
-        if (depth >= maxDepth) {
+        if (depth >= limits.maxDepth) {
             ctxLog("Info", "in searchTheTree: max depth reached", ctx);
             finishSearch(r.pv, ctx);
             return;
@@ -115,8 +128,7 @@ void searchTheTree(int32_t depth, int32_t maxDepth, int32_t stopTime, int32_t re
                 finishSearch(r.pv, ctx);
                 return;
             }
-            nextStop = clockPlus(start, offset);
-            if (nextStop == 0) nextStop = -1;  // 0 would read as "no limit"
+            nextStop = stopTimeAt(start, offset);
         }
         if (!inspectChg(ctx, [](const Chg& c) { return c.working; })) {
             ctxLog("Info", "in searchTheTree: not working", ctx);
@@ -155,8 +167,7 @@ void searchWrapper(SearchLimits limits, EngineCtxMon& mon) {
     const Ctx& ctx = mon.ctx();
     try {
         const int32_t firstDepth = ctxIntParam("firstDepth", 1, ctx);
-        searchTheTree(firstDepth, limits.maxDepth, 0, limits.remaining, limits.increment, limits.movesToGo,
-                      std::nullopt, {}, {}, mon);
+        searchTheTree(limits, firstDepth, mon);
     } catch (const std::exception& e) {
         reportFailure(e.what(), ctx);
     } catch (...) {

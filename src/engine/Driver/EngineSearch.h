@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "Context/Context.h"
@@ -22,11 +21,9 @@ struct SearchLimits {
     int32_t maxDepth = 20;   // depth limit
 };
 
-// Searches depth after depth from depth on, keeping each completed depth's line in Chg, until the
-// depth limit, the time allotment or a stop ends the search; then answers. stopTime 0: no limit.
-void searchTheTree(int32_t depth, int32_t maxDepth, int32_t stopTime, int32_t remaining, int32_t increment,
-                   int32_t movesToGo, std::optional<int32_t> lastScore, std::vector<Move> lastPv,
-                   std::vector<Move> rootMoves, EngineCtxMon& mon);
+// Searches depth after depth from firstDepth on, keeping each completed depth's line in Chg, until the
+// depth limit, the time allotment or a stop ends the search; then answers.
+void searchTheTree(const SearchLimits& limits, int32_t firstDepth, EngineCtxMon& mon);
 
 // The body of a search thread: searchTheTree from the first depth under a handler for every exception.
 // A failure is logged and reported as "info string ", then answered like a stop, so the engine is

@@ -70,6 +70,19 @@ int64_t moveTimeCap(int32_t remaining, int32_t inc, int32_t movesToGo) {
     // share (the budget below 8 s ignores the count and would overspend until the last moves), and in
     // sudden death an eighth per move would empty it within some forty moves, so the share is that of a
     // game with thirty moves still to play.
-    const int64_t share = movesToGo > 0 ? movesToGo : inc > 0 ? 8 : movesLeftTable[0];
-    return std::min(available, available / share + halfInc);
+    if (movesToGo > 0 || inc > 0) {
+        const int64_t share = movesToGo > 0 ? movesToGo : 8;
+        return std::min(available, available / share + halfInc);
+    }
+    // Yet thirty is a guess: a game that goes on would shrink the clock by a thirtieth a move until the
+    // fixed cost of every answer empties it. The reserve pays for the moves beyond the guess.
+    const int64_t spendable = available - reserveMoves * reserveMsPerMove;
+    return spendable > 0 ? spendable / movesLeftTable[0] : 0;
+}
+
+std::optional<int64_t> firstDepthStop(int32_t remaining, int32_t inc, int32_t movesToGo) {
+    const int64_t cap = moveTimeCap(remaining, inc, movesToGo);
+    if (cap >= firstDepthCutBelowMs) return std::nullopt;
+    const int64_t least = std::min<int64_t>(firstDepthLeastMs, std::max<int64_t>(remaining, 0) / 2);
+    return std::max(cap, least);
 }
