@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "Struct/IntegerOps.h"
 #include "Struct/Struct.h"
 
 // Single-bit board of square s; 0 for s outside 0..63, so callers never shift by 64 or more.
@@ -145,7 +146,6 @@ constexpr PlacedPattern* walkWhile(Step step, Pred pred, PlacedPattern start, Pl
 // 64 squares: the centre's rank first (centre, then westwards, then eastwards), then ranks above
 // nearest first, then ranks below; bits that would leave the board are dropped.
 constexpr std::array<PlacedPattern, 64> patternAttacks(uint64_t pattern, int centre) {
-    auto floorDiv8 = [](int s) { return s >= 0 ? s / 8 : -((-s + 7) / 8); };
     PlacedPattern column[64]{};
     PlacedPattern* end = column;
     PlacedPattern p0{centre, pattern};
@@ -155,8 +155,8 @@ constexpr std::array<PlacedPattern, 64> patternAttacks(uint64_t pattern, int cen
     std::array<PlacedPattern, 64> out{};
     PlacedPattern* o = out.data();
     for (PlacedPattern* c = column; c != end; ++c) {
-        int r = floorDiv8(c->square);
-        auto sameRank = [r, floorDiv8](PlacedPattern p) { return floorDiv8(p.square) == r; };
+        const int64_t r = floorDiv(c->square, 8);
+        auto sameRank = [r](PlacedPattern p) { return floorDiv(p.square, 8) == r; };
         *o++ = *c;
         o = walkWhile(stepWest, sameRank, *c, o);
         o = walkWhile(stepEast, sameRank, *c, o);

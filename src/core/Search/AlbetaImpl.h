@@ -11,12 +11,13 @@
 #include "Search/Reductions.h"
 #include "Search/SearchNode.h"
 #include "Search/SearchTypes.h"
+#include "Struct/IntegerOps.h"
 #include "Struct/Scores.h"
 
 namespace albeta_detail {
 
 // Scores are 32-bit; negation and sums wrap instead of overflowing.
-constexpr int32_t wrapNeg(int32_t a) { return static_cast<int32_t>(0u - static_cast<uint32_t>(a)); }
+using ::wrapNeg;
 
 // A node's own type from its parent's: the PV stays PV, cut and all nodes alternate.
 constexpr NodeType ownTypeOf(NodeType parentType) {

@@ -9,6 +9,7 @@
 #include "Moves/BoardPrinter.h"
 #include "Moves/MoveGen.h"
 #include "Search/History.h"
+#include "Struct/IntegerOps.h"
 #include "Struct/Scores.h"
 
 namespace {
@@ -86,7 +87,7 @@ MoveOutcome playMoveWorker(MyState& s, bool realMove, Move m, bool skipDrawTests
     }
     const bool givesCheck = inCheck(np);
     const int32_t ext = (givesCheck || isPromoOrSeventh(np, m)) ? 1 : 0;
-    s.mstats.nodes = static_cast<int32_t>(static_cast<uint32_t>(s.mstats.nodes) + 1u);
+    s.mstats.nodes = wrapAdd(s.mstats.nodes, 1);
     ++s.nodeTotal;
 
     if (illegal) return MoveOutcome::final(mateValue);

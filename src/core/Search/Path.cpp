@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "Struct/IntegerOps.h"
+
 namespace path_detail {
 
 struct SeqCell {
@@ -312,12 +314,6 @@ const Path& pathMax(const Path& a, const Path& b) { return a.pathScore > b.pathS
 const Path& pathMin(const Path& a, const Path& b) { return a.pathScore <= b.pathScore ? a : b; }
 
 namespace {
-int32_t wrapAdd(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-int32_t wrapSub(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
 // The sum keeps the line that was searched deeper; a's on equal depths.
 Path sumWith(const Path& a, const Path& b, int32_t score) {
     const Path& deeper = b.pathDepth > a.pathDepth ? b : a;

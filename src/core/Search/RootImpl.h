@@ -15,15 +15,14 @@
 #include "Search/Reductions.h"
 #include "Search/SearchNode.h"
 #include "Search/SearchTypes.h"
+#include "Struct/IntegerOps.h"
 #include "Struct/Scores.h"
 
 namespace root_detail {
 
 // Scores are 32-bit; negation and the window arithmetic wrap instead of overflowing.
-constexpr int32_t wrapNeg(int32_t a) { return static_cast<int32_t>(0u - static_cast<uint32_t>(a)); }
-constexpr int32_t wrapAdd(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
+using ::wrapAdd;
+using ::wrapNeg;
 
 constexpr NodeType nextNodeType(NodeType t) { return t == PVNode ? CutNode : t; }
 

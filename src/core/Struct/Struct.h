@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "Struct/IntegerOps.h"
+
 // ---------------------------------------------------------------------------------------------
 // Colours, pieces and square contents
 
@@ -255,7 +257,7 @@ int tableIndex(int i, int lower, int upper);
 
 // Wrap-around difference later - earlier in milliseconds.
 constexpr int32_t millisBetween(int32_t earlier, int32_t later) {
-    return static_cast<int32_t>(static_cast<uint32_t>(later) - static_cast<uint32_t>(earlier));
+    return wrapSub(later, earlier);
 }
 
 // True once the clock value now has reached or passed deadline (valid while they lie < 2^31 ms apart).

@@ -9,16 +9,15 @@
 #include "Driver/InfoLines.h"
 #include "Driver/Replies.h"
 #include "Driver/TimeControl.h"
+#include "Struct/IntegerOps.h"
 
 namespace {
 
 const char* const stoppedMessage = "searchTheTree terminated by exception: thread killed";
 
-int32_t clockPlus(int32_t reading, int64_t ms) {
-    return static_cast<int32_t>(static_cast<uint32_t>(reading) + static_cast<uint32_t>(ms));
-}
+int32_t clockPlus(int32_t reading, int64_t ms) { return wrapAdd(reading, static_cast<int32_t>(ms)); }
 
-int32_t floorHalf(int32_t v) { return v >= 0 ? v / 2 : -((-static_cast<int64_t>(v) + 1) / 2); }
+int32_t floorHalf(int32_t v) { return static_cast<int32_t>(floorDiv(v, 2)); }
 
 }  // namespace
 
