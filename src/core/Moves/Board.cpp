@@ -11,16 +11,6 @@ namespace {
 
 constexpr uint64_t lastRanks = 0xFF000000000000FFULL;
 
-// Piece on an occupied square from the three code planes. A code without a piece (0 or 4) only arises when the
-// record's occupancy disagrees with its board; the checked table lookup then raises the table's fatal error.
-inline Piece codePieceAt(const BPos& b, int sq) {
-    const int code = static_cast<int>(((b.bpslide >> sq) & 1) << 2 | ((b.bpkkrq >> sq) & 1) << 1 |
-                                      ((b.bpdiag >> sq) & 1));
-    if (code == 0 || code == 4) [[unlikely]]
-        return pieceCodeTab(code);
-    return pieceCodeTable[code];
-}
-
 inline Color colorAt(uint64_t whiteBoard, int sq) { return (whiteBoard >> sq) & 1 ? White : Black; }
 
 // Bit dst of the result is bit src of w, bit src is cleared: the moving piece's plane bits travel and overwrite
@@ -46,7 +36,7 @@ inline KeyMater putOn(KeyMater km, Color c, Piece f, int sq) {
 // placeKeyMater on loose boards: the occupant of sq (from occupBoard, whiteBoard and b) leaves, (c, f) arrives.
 inline KeyMater replaceOn(int sq, Color c, Piece f, const BPos& b, uint64_t whiteBoard, uint64_t occupBoard,
                           KeyMater km) {
-    if (occupBoard & bit(sq)) km = takeOff(km, colorAt(whiteBoard, sq), codePieceAt(b, sq), sq);
+    if (occupBoard & bit(sq)) km = takeOff(km, colorAt(whiteBoard, sq), checkedPieceAt(b, sq), sq);
     return putOn(km, c, f, sq);
 }
 
@@ -124,10 +114,10 @@ void doCastleMove(Move m, int src, int dst, const MyPos& p, MyPos& out) {
     KeyMater km{p.zobkey, p.mater};
     km = clearKeyMater(src, b, p.white, p.occup, km);
     if (!(p.occup & bit(src))) missingOccupantError("Moves\\Board:784:11-36", "Busy col fig");
-    km = placeKeyMater(dst, colorAt(p.white, src), codePieceAt(b, src), p, km);
+    km = placeKeyMater(dst, colorAt(p.white, src), checkedPieceAt(b, src), p, km);
     km = clearKeyMater(r1, b, p.white, p.occup, km);
     if (!(p.occup & bit(r1))) missingOccupantError("Moves\\Board:785:11-36", "Busy co1 fi1");
-    km = placeKeyMater(r2, colorAt(p.white, r1), codePieceAt(b, r1), p, km);
+    km = placeKeyMater(r2, colorAt(p.white, r1), checkedPieceAt(b, r1), p, km);
     km = flipSideKey(km);
     BPos nb = moveBoardWords(moveBoardWords(b, src, dst), r1, r2);
     // Clearing the king square's bit ends both rights of that colour; the rook corner keeps its bit.
@@ -163,7 +153,7 @@ void doEnPasMove(Move m, int src, int dst, const MyPos& p, MyPos& out) {
     km = clearKeyMater(src, b, p.white, p.occup, km);
     km = clearKeyMater(cap, b, p.white, p.occup, km);
     if (!(p.occup & bit(src))) missingOccupantError("Moves\\Board:727:11-36", "Busy col fig");
-    km = placeKeyMater(dst, colorAt(p.white, src), codePieceAt(b, src), p, km);
+    km = placeKeyMater(dst, colorAt(p.white, src), checkedPieceAt(b, src), p, km);
     km = flipSideKey(km);
     BPos nb = moveBoardWords(b, src, dst);
     const uint64_t keep = ~bit(cap);
@@ -248,7 +238,7 @@ void doFromToMove(Move m, const MyPos& p, MyPos& out) {
     BPos nb = moveBoardWords(b, src, dst);
     if (!(p.occup & srcBit)) srcFieldEmptyError(src, dst, b, nb);
     const Color c = colorAt(p.white, src);
-    const Piece f = codePieceAt(b, src);
+    const Piece f = checkedPieceAt(b, src);
     uint64_t e = b.bpepcas ^ sideToMoveBit;
     e = updateCastleRights(dst, e);
     e = updateCastleRights(src, e);
@@ -291,7 +281,7 @@ bool singlePieceTest(const MyPos& p) {
 
 KeyMater clearKeyMater(int sq, const BPos& b, uint64_t whiteBoard, uint64_t occupBoard, KeyMater km) {
     if (!(occupBoard & bit(sq))) return km;
-    return takeOff(km, colorAt(whiteBoard, sq), codePieceAt(b, sq), sq);
+    return takeOff(km, colorAt(whiteBoard, sq), checkedPieceAt(b, sq), sq);
 }
 
 KeyMater placeKeyMater(int sq, Color c, Piece f, const MyPos& p, KeyMater km) {
@@ -317,7 +307,7 @@ MyPos changeSquare(int sq, Color c, Piece f, const MyPos& p) {
 bool targetIsEmpty(const MyPos& p, Move m) {
     const int s = moveTo(m);
     if (!(p.occup & bit(s))) return true;
-    (void)codePieceAt(p.basicPos, s);
+    (void)checkedPieceAt(p.basicPos, s);
     return false;
 }
 
@@ -325,17 +315,17 @@ bool isPromoOrSeventh(const MyPos& p, Move m) {
     if (isPromotion(m)) return true;
     const int s = moveTo(m);
     if (!(p.occup & bit(s))) return false;
-    if (codePieceAt(p.basicPos, s) != Pawn) return false;
+    if (checkedPieceAt(p.basicPos, s) != Pawn) return false;
     return colorAt(p.white, s) == White ? s >= 48 : s < 16;
 }
 
 bool moveSquareTest(const MyPos& p, Move m1, Move m2) {
     const int s1 = moveFrom(m1);
     if (!(p.occup & bit(s1))) return true;
-    (void)codePieceAt(p.basicPos, s1);
+    (void)checkedPieceAt(p.basicPos, s1);
     const int s2 = moveFrom(m2);
     if (!(p.occup & bit(s2))) return true;
-    (void)codePieceAt(p.basicPos, s2);
+    (void)checkedPieceAt(p.basicPos, s2);
     return colorAt(p.white, s1) != colorAt(p.white, s2);
 }
 

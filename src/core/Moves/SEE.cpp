@@ -10,10 +10,7 @@ namespace {
 // Kind of the piece on sq; an unoccupied square means the position's derived boards disagree with its board.
 Piece kindOn(const MyPos& pos, int sq, const char* patternFailure) {
     if ((pos.occup & bit(sq)) == 0) fatalError(patternFailure);
-    const BPos& b = pos.basicPos;
-    const int code = static_cast<int>(((b.bpslide >> sq) & 1) << 2 | ((b.bpkkrq >> sq) & 1) << 1 | ((b.bpdiag >> sq) & 1));
-    if (code == 0 || code == 4) return pieceCodeTab(code);  // fails with the table's own error text
-    return pieceCodeTable[code];
+    return checkedPieceAt(pos.basicPos, sq);
 }
 
 constexpr const char* targetPatternFailure = "Moves\\SEE:161:11-36: Irrefutable pattern failed for pattern Busy _ pcto\n";

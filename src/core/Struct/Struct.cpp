@@ -50,9 +50,7 @@ SquareContent squareContentOf(const MyPos& p, int sq) {
     const uint64_t bit = (sq >= 0 && sq < 64) ? uint64_t{1} << sq : 0;
     if ((p.occup & bit) == 0) return Empty;
     const Color c = (p.white & bit) ? White : Black;
-    const int code = ((p.basicPos.bpslide & bit) ? 4 : 0) | ((p.basicPos.bpkkrq & bit) ? 2 : 0) |
-                     ((p.basicPos.bpdiag & bit) ? 1 : 0);
-    return Busy(c, pieceCodeTab(code));
+    return Busy(c, checkedPieceAt(p.basicPos, sq));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -65,10 +63,6 @@ namespace {
 // enPasSquare hand back exactly the square checkEnPas passed in, for both colours.
 constexpr int epFirstSquare = 24;
 constexpr int epLastSquare = 39;
-
-constexpr int codeOfSquare(const BPos& b, int sq) {
-    return static_cast<int>(((b.bpslide >> sq) & 1) << 2 | ((b.bpkkrq >> sq) & 1) << 1 | ((b.bpdiag >> sq) & 1));
-}
 
 Piece chToPc(char c) {
     switch (c) {
@@ -108,7 +102,7 @@ Move makePromoMove(Piece piece, int from, int to) {
 Move checkCastle(Move m, const MyPos& p) {
     if (!isNormalMove(m)) return m;
     const int from = moveFrom(m);
-    if (codeOfSquare(p.basicPos, from) != pieceCode(King)) return m;
+    if (pieceCodeAt(p.basicPos, from) != pieceCode(King)) return m;
     const int d = moveTo(m) - from;
     if (d != 2 && d != -2) return m;
     const Color side = (p.basicPos.bpepcas & sideToMoveBit) ? Black : White;
@@ -118,7 +112,7 @@ Move checkCastle(Move m, const MyPos& p) {
 Move checkEnPas(Move m, const MyPos& p) {
     if (!isNormalMove(m)) return m;
     const int from = moveFrom(m);
-    if (codeOfSquare(p.basicPos, from) != pieceCode(Pawn)) return m;
+    if (pieceCodeAt(p.basicPos, from) != pieceCode(Pawn)) return m;
     const int to = moveTo(m);
     if ((p.basicPos.bpepcas & enPasBitsMask & (uint64_t{1} << to)) == 0) return m;
     const bool whiteToMove = (p.basicPos.bpepcas & sideToMoveBit) == 0;

@@ -68,6 +68,20 @@ constexpr int pieceCode(Piece p) { return (isSlide(p) ? 4 : 0) | (isKkrq(p) ? 2 
 inline constexpr std::array<Piece, 8> pieceCodeTable{Pawn, Pawn, Knight, King, Pawn, Bishop, Rook, Queen};
 // Checked decoding of a piece code: code 0 or above 7 fails with the bounds text, code 4 as undefined element.
 Piece pieceCodeTab(int code);
+// Piece code 0..7 of square sq (0..63) of a packed board.
+constexpr int pieceCodeAt(const BPos& b, int sq) {
+    return static_cast<int>(((b.bpslide >> sq) & 1) << 2 | ((b.bpkkrq >> sq) & 1) << 1 | ((b.bpdiag >> sq) & 1));
+}
+// The piece on an occupied square sq (0..63) without checks, where the board is known to be consistent.
+constexpr Piece pieceAt(const BPos& b, int sq) { return pieceCodeTable[pieceCodeAt(b, sq)]; }
+// The piece on an occupied square sq (0..63). A code without a piece (0 or 4) only arises when a record's
+// occupancy disagrees with its board; it fails as pieceCodeTab does.
+inline Piece checkedPieceAt(const BPos& b, int sq) {
+    const int code = pieceCodeAt(b, sq);
+    if (code == 0 || code == 4) [[unlikely]]
+        return pieceCodeTab(code);
+    return pieceCodeTable[code];
+}
 
 // The state word one ply later; the clock stops at 255 so it never carries into the en-passant bits.
 constexpr uint64_t incHalfMoveClock(uint64_t w) {
