@@ -21,6 +21,7 @@
 #include "Moves/Board.h"
 #include "Moves/Fen.h"
 #include "Moves/Moves.h"
+#include "Search/History.h"
 #include "TestSupport.h"
 
 namespace {
@@ -41,7 +42,7 @@ int64_t perft(const MyPos& p, int epTarget, int depth) {
 
 MyState startState() {
     initTables();
-    return MyState{{refreshedStartPosition()}, newCacheOfSize(std::nullopt), newHistory(), Stats{0, 0},
+    return MyState{{refreshedStartPosition()}, newCacheOfSize(std::nullopt), historyNew(), Stats{0, 0},
                    defaultEvalState()};
 }
 

@@ -2,7 +2,7 @@
 
 #include "Struct/IntegerOps.h"
 
-std::shared_ptr<HistoryTable> historyNew() { return newHistory(); }
+std::shared_ptr<HistoryTable> historyNew() { return std::make_shared<HistoryTable>(); }
 
 namespace {
 constexpr int cellOf(int a, int b, int d) { return ((a * 64) + b) * historyPlies + d; }

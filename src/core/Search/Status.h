@@ -23,9 +23,6 @@ struct Stats {
 inline constexpr int historySize = 81920;
 using HistoryTable = std::array<int32_t, historySize>;
 
-// A new history table with every counter 0.
-std::shared_ptr<HistoryTable> newHistory();
-
 // The search state. Copies share the transposition-table memory behind ttable and the history
 // table: a counter written through one copy is read through every other.
 struct MyState {

@@ -242,10 +242,10 @@ template <class F>
 void modifyChg(const Ctx& ctx, F f) {
     ctx.chgVar->modify(f);
 }
-// modifyChg under its other name.
+// modifyChg under its other name. Kept, not called: the driver's updates all go through modifyChg.
 template <class F>
 void updateChg(const Ctx& ctx, F f) {
-    ctx.chgVar->modify(f);
+    modifyChg(ctx, std::move(f));
 }
 // f applied to the current Chg under the guard, without copying it.
 template <class F>

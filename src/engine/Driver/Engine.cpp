@@ -12,6 +12,7 @@
 #include "Driver/Writers.h"
 #include "Hash/TransTab.h"
 #include "Search/GameNode.h"
+#include "Search/History.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ void forwardInfo(Info& msg, const Ctx& ctx) {
 StartUp initContext(const GConfig& config, const std::vector<std::string>& args) {
     const WallTime start = wallClockNow();
     const Cache cache = newCache(*config);
-    std::shared_ptr<HistoryTable> history = newHistory();
+    std::shared_ptr<HistoryTable> history = historyNew();
     const int32_t logLevel = config->getIntParamOr("logLevel", 0);
     const std::optional<std::string> named = args.empty() ? std::nullopt : std::optional<std::string>(args.front());
     LoadedEvalParams params = loadEvalParams(*config, programVersion, named);
