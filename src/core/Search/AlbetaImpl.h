@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "Hash/TransTab.h"
 #include "Search/Path.h"
 #include "Search/Reductions.h"
 #include "Search/SearchNode.h"
@@ -80,7 +81,7 @@ bool integrateMoveResult(N& node, PVState& st, NSt& nst, Move m, const NodeFrame
     const int32_t moveNodes = static_cast<int32_t>(st.stats.sNodes - nodesBefore);
 
     if (s >= beta) {
-        if (line.pathDepth >= 1) node.writeTTEntry(line.pathDepth, 1, s, m, moveNodes);
+        if (line.pathDepth >= 1) node.writeTTEntry(line.pathDepth, TTLower, s, m, moveNodes);
         node.rewardMove(true, f.d, st.absdp, m);
         if (s > beta) {
             line.pathScore = beta;
@@ -92,7 +93,7 @@ bool integrateMoveResult(N& node, PVState& st, NSt& nst, Move m, const NodeFrame
         return true;
     }
 
-    if (isPV || line.pathDepth >= 1) node.writeTTEntry(line.pathDepth, 2, s, m, moveNodes);
+    if (isPV || line.pathDepth >= 1) node.writeTTEntry(line.pathDepth, TTExact, s, m, moveNodes);
     nst.ownnt = childNodeType(nst.ownnt);
     nst.forpv = false;
     nst.cursc = std::move(line);
@@ -126,7 +127,7 @@ Path childSearchStep(N& node, PVState& st, const NSt& nst, const NodeFrame& f, i
 
     MoveSpan childPv = nst.pvcont;
     Move entryMove{0};
-    if (childPv.empty() && entry.depth > 0 && entry.type > 0) {
+    if (childPv.empty() && entry.depth > 0 && entry.type >= TTLower) {  // kept: never taken in the programs
         entryMove = entry.move;
         childPv = MoveSpan{&entryMove, 1};
     }
@@ -189,10 +190,10 @@ bool innerMoveStep(N& node, PVState& st, NSt& nst, Move m, const NodeFrame& f, b
     ++st.stats.sRetr;
     const TTEntry entry = node.readTTEntry();
     const int32_t r = reducedDepth(nst, d1, n, givesCheck, m);
-    if (entry.depth >= r) {
+    if (entry.depth >= r) {  // kept: never taken in the programs
         const int32_t alpha = nst.cursc.pathScore;
-        const bool use = entry.type == 2 || (entry.type == 1 && entry.score > alpha) ||
-                         (entry.type == 0 && entry.score <= alpha);
+        const bool use = entry.type == TTExact || (entry.type == TTLower && entry.score > alpha) ||
+                         (entry.type == TTUpper && entry.score <= alpha);
         if (use) {
             st.stats.sRSuc += entry.nodes;
             return integrateMoveResult(node, st, nst, m, f,
@@ -214,7 +215,7 @@ Path loopResult(N& node, PVState& st, const ParentState& parent, const Path& alp
         return std::move(best);
     }
     if (best.pathDepth >= 1)
-        node.writeTTEntry(best.pathDepth, 0, best.pathScore, firstMove,
+        node.writeTTEntry(best.pathDepth, TTUpper, best.pathScore, firstMove,
                           static_cast<int32_t>(st.stats.sNodes - nodesAtStart));
     Path r{alpha.pathScore, best.pathDepth, std::move(best.pathMoves), Orig::combine(best.pathOrig, alpha.pathOrig)};
     shortPathCheck(node, st, parent.ownnt, "cpl 6a", d, r);
@@ -289,9 +290,9 @@ template <SearchNode N> bool pollAbort(N& node, PVState& st) {
 template <SearchNode N> std::optional<Move> ttProbe(N& node, PVState& st) {
     const TTEntry e = node.readTTEntry();
     ++st.stats.sRetr;
-    if (e.depth > 0) {
+    if (e.depth > 0) {  // kept: never taken in the programs
         ++st.stats.sRSuc;
-        if (e.type > 0) return e.move;
+        if (e.type >= TTLower) return e.move;
     }
     return std::nullopt;
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Hash/TransTab.h"
 #include "Search/Albeta.h"
 #include "Search/Path.h"
 #include "Search/Reductions.h"
@@ -89,7 +90,7 @@ bool rootMoveResult(N& node, PVState& st, NSt& n, Move m, bool legal, const Root
     };
 
     if (f.depth == 1) {
-        if (line.pathDepth >= 1) node.writeTTEntry(line.pathDepth, 2, score, m, static_cast<int32_t>(moveNodes));
+        if (line.pathDepth >= 1) node.writeTTEntry(line.pathDepth, TTExact, score, m, static_cast<int32_t>(moveNodes));
         pvslInsert(1, line, moveNodes, legal, n.pvsl);
         if (score > bestScore) {
             offerPartial(mateDistanceAdjust(score, line.pathDepth));
@@ -126,7 +127,7 @@ bool rootMoveResult(N& node, PVState& st, NSt& n, Move m, bool legal, const Root
         // iteration's moves: the interface must not see it as a new best line.
         if (!childAborted && legal)
             node.reportMsg(SearchMsg::bestMv(reported, st.draft, node.nodeCount(), line.pathMoves.toVector()));
-        if (line.pathDepth >= 1) node.writeTTEntry(line.pathDepth, 2, score, m, static_cast<int32_t>(moveNodes));
+        if (line.pathDepth >= 1) node.writeTTEntry(line.pathDepth, TTExact, score, m, static_cast<int32_t>(moveNodes));
         pvslInsert(f.depth, line, moveNodes, legal, n.pvsl);
         offerPartial(reported);
         n.ownnt = nextNodeType(n.ownnt);
@@ -137,7 +138,7 @@ bool rootMoveResult(N& node, PVState& st, NSt& n, Move m, bool legal, const Root
         return false;
     }
 
-    if (line.pathDepth >= 1) node.writeTTEntry(line.pathDepth, 1, score, m, static_cast<int32_t>(moveNodes));
+    if (line.pathDepth >= 1) node.writeTTEntry(line.pathDepth, TTLower, score, m, static_cast<int32_t>(moveNodes));
     node.rewardMove(true, f.depth, st.absdp, m);
     pvslInsert(f.depth, line, moveNodes, legal, n.pvsl);
     if (score > beta) {

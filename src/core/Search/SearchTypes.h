@@ -71,7 +71,7 @@ struct MoveOutcome {
 // A transposition-table entry as the search reads it; depth <= 0 means none.
 struct TTEntry {
     int32_t depth;
-    int32_t type;
+    int32_t type;  // a TTEntryType
     int32_t score;
     Move move;
     int32_t nodes;
