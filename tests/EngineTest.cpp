@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "Config/Config.h"
+#include "Context/ContextExtras.h"
 #include "Driver/Engine.h"
 #include "Driver/EngineSearch.h"
 #include "Driver/Go.h"

@@ -1,5 +1,5 @@
 #include "Hash/TransTab.h"
-#include "Hash/CacheEntries.h"
+#include "Hash/TransTabExtras.h"
 
 #include <gtest/gtest.h>
 

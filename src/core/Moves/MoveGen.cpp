@@ -1,4 +1,5 @@
 #include "Moves/MoveGen.h"
+#include "Moves/MoveGenExtras.h"
 
 #include "Moves/BitBoards.h"
 #include "Moves/Moves.h"

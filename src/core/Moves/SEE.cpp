@@ -1,4 +1,5 @@
 #include "Moves/SEE.h"
+#include "Moves/SEEExtras.h"
 
 #include <algorithm>
 

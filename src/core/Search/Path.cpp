@@ -1,4 +1,5 @@
 #include "Search/Path.h"
+#include "Search/PathExtras.h"
 
 #include <cstddef>
 #include <mutex>
@@ -310,9 +311,6 @@ std::string origText(const Orig& o) {
 // ---------------------------------------------------------------------------------------------
 // Path arithmetic
 
-const Path& pathMax(const Path& a, const Path& b) { return a.pathScore > b.pathScore ? a : b; }
-const Path& pathMin(const Path& a, const Path& b) { return a.pathScore <= b.pathScore ? a : b; }
-
 namespace {
 // The sum keeps the line that was searched deeper; a's on equal depths.
 Path sumWith(const Path& a, const Path& b, int32_t score) {
@@ -326,19 +324,22 @@ Path sumWithNumber(const Path& a, int32_t score) {
 }
 }  // namespace
 
+Path operator-(const Path& a) { return Path{wrapNeg(a.pathScore), a.pathDepth, a.pathMoves, a.pathOrig}; }
+Path operator-(const Path& a, int32_t n) { return sumWithNumber(a, wrapSub(a.pathScore, n)); }
+Path operator+(const Path& a, int32_t n) { return sumWithNumber(a, wrapAdd(a.pathScore, n)); }
+Path onlyScore(const Path& p) { return Path{p.pathScore, 0, Seq{}, Orig::onlyScoreFrom(p.pathOrig)}; }
+
+// The rest, declared in Search/PathExtras.h.
+const Path& pathMax(const Path& a, const Path& b) { return a.pathScore > b.pathScore ? a : b; }
+const Path& pathMin(const Path& a, const Path& b) { return a.pathScore <= b.pathScore ? a : b; }
 Path pathFromInteger(int32_t n) { return Path{n, 0, Seq{}, fromIntegerOrig()}; }
 Path operator+(const Path& a, const Path& b) { return sumWith(a, b, wrapAdd(a.pathScore, b.pathScore)); }
 Path operator-(const Path& a, const Path& b) { return sumWith(a, b, wrapSub(a.pathScore, b.pathScore)); }
-Path operator-(const Path& a) { return Path{wrapSub(0, a.pathScore), a.pathDepth, a.pathMoves, a.pathOrig}; }
-Path operator-(const Path& a, int32_t n) { return sumWithNumber(a, wrapSub(a.pathScore, n)); }
-Path operator+(const Path& a, int32_t n) { return sumWithNumber(a, wrapAdd(a.pathScore, n)); }
 Path pathAbs(const Path& a) { return a.pathScore >= 0 ? a : -a; }
 Path pathSignum(const Path& a) {
     return Path{a.pathScore > 0 ? 1 : (a.pathScore < 0 ? -1 : 0), a.pathDepth, a.pathMoves, a.pathOrig};
 }
 Path pathMultiply(const Path&, const Path&) { fatalError("Path multiplication!"); }
-
-Path onlyScore(const Path& p) { return Path{p.pathScore, 0, Seq{}, Orig::onlyScoreFrom(p.pathOrig)}; }
 Path combineLines(const Path& a, const Path& b) {
     return Path{b.pathScore, a.pathDepth, a.pathMoves, Orig::combine(a.pathOrig, b.pathOrig)};
 }

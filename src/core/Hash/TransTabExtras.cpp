@@ -1,4 +1,4 @@
-#include "Hash/CacheEntries.h"
+#include "Hash/TransTabExtras.h"
 
 PCacheEn packEntry(uint64_t ttZeMask, uint64_t gen, uint64_t key, int depth, int nodeType, int score, Move move,
                    int32_t nodeCount) {
