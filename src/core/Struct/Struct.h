@@ -152,7 +152,7 @@ struct MyPos {
     std::array<int32_t, maxStaticFeats> staticFeats;
     bool scored;                                     // false: staticScore/staticFeats still to be evaluated
     bool realMove;
-    // All 32 fields equal (lists element by element); the scored flag is not a field of the record.
+    // All 32 fields equal (lists element by element); the scored flag is not a field of the record. Tests only.
     bool operator==(const MyPos& o) const;
 };
 
@@ -171,8 +171,9 @@ constexpr uint64_t bpdiag(const MyPos& p) { return p.basicPos.bpdiag; }
 constexpr uint64_t bpepcas(const MyPos& p) { return p.basicPos.bpepcas; }
 
 // Content of a square (64 and above read Empty); occupancy and colour from occup/white, piece from the planes.
+// Tests only.
 SquareContent squareContentOf(const MyPos& p, int sq);
-// The half-move clock has reached 100.
+// The half-move clock has reached 100. Tests only.
 constexpr bool fiftyMoveReached(const MyPos& p) { return (p.basicPos.bpepcas & halfMoveClockMask) >= 0x6400; }
 // The half-move clock is not 0.
 constexpr bool halfMoveNonZero(const MyPos& p) { return (p.basicPos.bpepcas & halfMoveClockMask) != 0; }
@@ -228,8 +229,8 @@ constexpr Move castleMove(Color c, bool kingSide) {
 constexpr int moveFrom(Move m) { return static_cast<int>((m.w >> 6) & 63); }
 constexpr int moveTo(Move m) { return static_cast<int>(m.w & 63); }
 constexpr bool isNormalMove(Move m) { return (m.w & moveKindMask) == 0; }
-constexpr bool isCastle(Move m) { return (m.w & moveKindMask) == moveKindCastle; }
-constexpr bool isEnPassant(Move m) { return (m.w & moveKindMask) == moveKindEnPas; }
+constexpr bool isCastle(Move m) { return (m.w & moveKindMask) == moveKindCastle; }    // tests only
+constexpr bool isEnPassant(Move m) { return (m.w & moveKindMask) == moveKindEnPas; }  // tests only
 constexpr bool isPromotion(Move m) { return (m.w & moveKindMask) == moveKindPromo; }
 // Promotion piece (index bits 14-15).
 constexpr Piece promoPiece(Move m) { return promoPieceTable[(m.w >> 14) & 3]; }
@@ -238,7 +239,7 @@ constexpr std::pair<int, int> castleInfo(Move m) { return castleRookSquares[(m.w
 // Square of the pawn an en-passant move captures (index bits 14-17).
 int enPasSquare(Move m);
 constexpr bool moveIsTactical(Move m) { return (m.w & moveTacticalBit) != 0; }
-constexpr Move setMoveTactical(Move m) { return Move{m.w | moveTacticalBit}; }
+constexpr Move setMoveTactical(Move m) { return Move{m.w | moveTacticalBit}; }  // tests only
 
 // A king's two-file step of an ordinary move becomes the side to move's castling; other moves unchanged.
 Move checkCastle(Move m, const MyPos& p);
@@ -275,6 +276,7 @@ constexpr int32_t millisBetween(int32_t earlier, int32_t later) {
 }
 
 // True once the clock value now has reached or passed deadline (valid while they lie < 2^31 ms apart).
+// Tests only.
 constexpr bool deadlineReached(int32_t now, int32_t deadline) {
     return millisBetween(deadline, now) >= 0;
 }

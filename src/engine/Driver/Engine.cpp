@@ -163,7 +163,7 @@ bool dispatchUci(const UciCommand& cmd, Driver& d) {
             return false;
         case UciCommand::Go: doGo(cmd.goOptions, d); return false;
         case UciCommand::Stop: doStop(d); return false;
-        case UciCommand::Ponderhit: return false;
+        case UciCommand::Ponderhit: return false;  // kept: the parser never makes it
         case UciCommand::Quit: return quitHandler(ctx);
     }
     return false;
