@@ -80,9 +80,17 @@ inline uint64_t kingMapOf(uint64_t king) { return king ? kingAttacks[lsb(king)] 
                showBoard(moved.bpblack, moved.bpslide, moved.bpkkrq, moved.bpdiag));
 }
 
-[[noreturn]] void missingOccupantError(const char* location, const char* pattern) {
-    fatalError(std::string(location) + ": Irrefutable pattern failed for pattern " + pattern + "\n");
-}
+// Fixed texts: the system's exact fatal-error messages of a move whose piece is missing, which the tests
+// compare byte for byte. The locations in them ("Moves\Board:784:11-36") are part of the text and name no
+// line of this tree.
+constexpr const char* castleKingMissingText =
+    "Moves\\Board:784:11-36: Irrefutable pattern failed for pattern Busy col fig\n";
+constexpr const char* castleRookMissingText =
+    "Moves\\Board:785:11-36: Irrefutable pattern failed for pattern Busy co1 fi1\n";
+constexpr const char* promotingPawnMissingText =
+    "Moves\\Board:755:11-37: Irrefutable pattern failed for pattern Busy col fig\n";
+constexpr const char* enPassantPawnMissingText =
+    "Moves\\Board:727:11-36: Irrefutable pattern failed for pattern Busy col fig\n";
 
 // The fields a move passes on unchanged; the refresh rewrites every other one. Only the used part of each list is
 // copied: the lists compare by their counted entries.
@@ -114,10 +122,10 @@ void doCastleMove(Move m, int src, int dst, const MyPos& p, MyPos& out) {
     const auto [r1, r2] = castleInfo(m);
     KeyMater km{p.zobkey, p.mater};
     km = clearKeyMater(src, b, p.white, p.occup, km);
-    if (!(p.occup & bit(src))) missingOccupantError("Moves\\Board:784:11-36", "Busy col fig");
+    if (!(p.occup & bit(src))) fatalError(castleKingMissingText);
     km = placeKeyMater(dst, colorAt(p.white, src), checkedPieceAt(b, src), p, km);
     km = clearKeyMater(r1, b, p.white, p.occup, km);
-    if (!(p.occup & bit(r1))) missingOccupantError("Moves\\Board:785:11-36", "Busy co1 fi1");
+    if (!(p.occup & bit(r1))) fatalError(castleRookMissingText);
     km = placeKeyMater(r2, colorAt(p.white, r1), checkedPieceAt(b, r1), p, km);
     km = flipSideKey(km);
     BPos nb = moveBoardWords(moveBoardWords(b, src, dst), r1, r2);
@@ -132,7 +140,7 @@ void doPromoMove(Move m, int src, int dst, const MyPos& p, MyPos& out) {
     const Piece piece = promoPiece(m);
     // The new piece replaces the pawn on its square first, then moves like any piece; both steps read the
     // occupancy and colours of the position before the move.
-    if (!(p.occup & bit(src))) missingOccupantError("Moves\\Board:755:11-37", "Busy col fig");
+    if (!(p.occup & bit(src))) fatalError(promotingPawnMissingText);
     KeyMater km = replaceOn(src, side, piece, b, p.white, p.occup, KeyMater{p.zobkey, p.mater});
     BPos b1 = b;
     writePlanes(b1, src, side, piece);
@@ -153,7 +161,7 @@ void doEnPasMove(Move m, int src, int dst, const MyPos& p, MyPos& out) {
     KeyMater km{p.zobkey, p.mater};
     km = clearKeyMater(src, b, p.white, p.occup, km);
     km = clearKeyMater(cap, b, p.white, p.occup, km);
-    if (!(p.occup & bit(src))) missingOccupantError("Moves\\Board:727:11-36", "Busy col fig");
+    if (!(p.occup & bit(src))) fatalError(enPassantPawnMissingText);
     km = placeKeyMater(dst, colorAt(p.white, src), checkedPieceAt(b, src), p, km);
     km = flipSideKey(km);
     BPos nb = moveBoardWords(b, src, dst);
@@ -423,5 +431,6 @@ std::pair<SqPair*, SqPair*> fCheckPieceTargets(Piece kind, const MyPos& p, Color
 void genMoveFCheckErr() { fatalError("genMoveFCheck"); }
 
 void genMoveFCheckCaseErr() {
+    // A fixed text: the location is part of the message, not a line of this tree.
     fatalError("Moves\\Board:(385,22)-(390,63): Non-exhaustive patterns in case\n");
 }

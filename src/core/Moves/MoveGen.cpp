@@ -103,6 +103,7 @@ SqPair* captMoves(const MyPos& p, SqPair* out) {
     for (int i = 0; i < n; ++i) {
         const SqPair pr = begin[i];
         // An empty destination can only be an en-passant square, which no position of the engine carries.
+        // The message is a fixed text: its location is part of it, not a line of this tree.
         if (((occ >> pr.from) & 1) == 0 || ((occ >> pr.to) & 1) == 0)
             fatalError("Moves\\Board:(475,11)-(476,71)|function va");
         keys[i] = captureKey(p.basicPos, pr.from, pr.to);

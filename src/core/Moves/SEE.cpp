@@ -14,9 +14,15 @@ Piece kindOn(const MyPos& pos, int sq, const char* patternFailure) {
     return checkedPieceAt(pos.basicPos, sq);
 }
 
-constexpr const char* targetPatternFailure = "Moves\\SEE:161:11-36: Irrefutable pattern failed for pattern Busy _ pcto\n";
-constexpr const char* capturerPatternFailure = "Moves\\SEE:179:11-38: Irrefutable pattern failed for pattern Busy _ pcfa\n";
-constexpr const char* nonLosingPatternFailure = "Moves\\SEE:94:11-36: Irrefutable pattern failed for pattern Busy _ pcto\n";
+// Fixed texts: the system's exact fatal-error messages of a square that should hold a piece, which the tests
+// compare byte for byte. The locations in them ("Moves\SEE:161:11-36") are part of the text and name no line
+// of this tree.
+constexpr const char* targetPatternFailure =
+    "Moves\\SEE:161:11-36: Irrefutable pattern failed for pattern Busy _ pcto\n";
+constexpr const char* capturerPatternFailure =
+    "Moves\\SEE:179:11-38: Irrefutable pattern failed for pattern Busy _ pcfa\n";
+constexpr const char* nonLosingPatternFailure =
+    "Moves\\SEE:94:11-36: Irrefutable pattern failed for pattern Busy _ pcto\n";
 
 // Longest gains list: one entry per capture, and every capture takes a piece off the board.
 constexpr int maxGains = 66;

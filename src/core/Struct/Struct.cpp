@@ -6,6 +6,8 @@
 
 void fatalError(std::string msg) { throw EngineError(msg); }
 
+// The bounds texts here and in pieceCodeTab are fixed texts, compared byte for byte by the tests: "Ix{Int}.index"
+// and "(Array.!)" name the system's own table operations, not code of this tree.
 int tableIndex(int i, int lower, int upper) {
     if (i < lower || i > upper)
         fatalError("Ix{Int}.index: Index (" + std::to_string(i) + ") out of range ((" + std::to_string(lower) + "," +
@@ -64,13 +66,21 @@ namespace {
 constexpr int epFirstSquare = 24;
 constexpr int epLastSquare = 39;
 
+// Fixed texts: the system's exact fatal-error messages of a bad promotion letter or piece, which the tests
+// compare byte for byte. The locations in them ("Struct\Struct:(380,11)-(383,29)") are part of the text and
+// name no line of this tree.
+constexpr const char* badPromoLetterText =
+    "Struct\\Struct:(380,11)-(383,29): Non-exhaustive patterns in function chToPc\n";
+constexpr const char* badPromoPieceText =
+    "Struct\\Struct:(396,11)-(399,29): Non-exhaustive patterns in function pcToCh\n";
+
 Piece chToPc(char c) {
     switch (c) {
         case 'q': return Queen;
         case 'r': return Rook;
         case 'n': return Knight;
         case 'b': return Bishop;
-        default: fatalError("Struct\\Struct:(380,11)-(383,29): Non-exhaustive patterns in function chToPc\n");
+        default: fatalError(badPromoLetterText);
     }
 }
 
@@ -80,7 +90,7 @@ char pcToCh(Piece p) {
         case Bishop: return 'b';
         case Rook: return 'r';
         case Queen: return 'q';
-        default: fatalError("Struct\\Struct:(396,11)-(399,29): Non-exhaustive patterns in function pcToCh\n");
+        default: fatalError(badPromoPieceText);
     }
 }
 
