@@ -18,6 +18,7 @@
 #include "Moves/Fen.h"
 #include "Moves/Moves.h"
 #include "Search/GameNode.h"
+#include "Search/History.h"
 #include "Search/Root.h"
 #include "Search/SearchTypes.h"
 #include "Search/Status.h"
@@ -56,7 +57,7 @@ struct RunTables {
     std::shared_ptr<HistoryTable> history;
 };
 
-RunTables makeRunTables() { return RunTables{newCache(defaultMConfig()), newHistory()}; }
+RunTables makeRunTables() { return RunTables{newCache(defaultMConfig()), historyNew()}; }
 
 // The position of a FEN text with its derived maps; the reader's message when it has none.
 MyPos readPosition(std::string_view fen) {

@@ -1,4 +1,5 @@
 #include "Moves/BitBoards.h"
+#include "Moves/BitBoardsExtras.h"
 
 #include <gtest/gtest.h>
 

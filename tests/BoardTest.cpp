@@ -1,4 +1,5 @@
 #include "Moves/Board.h"
+#include "Moves/BoardExtras.h"
 
 #include <gtest/gtest.h>
 

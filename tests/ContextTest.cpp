@@ -8,6 +8,7 @@
 
 #include "Config/Config.h"
 #include "Context/Context.h"
+#include "Context/ContextExtras.h"
 
 namespace {
 

@@ -30,6 +30,7 @@
 #include "Hash/TransTab.h"
 #include "Moves/Board.h"
 #include "Moves/Moves.h"
+#include "Search/History.h"
 #include "TestSupport.h"
 
 #ifndef BREVITOR_PATH
@@ -218,7 +219,7 @@ int countPrefix(const std::vector<std::string>& lines, const std::string& prefix
 // The position a GUI has after the command "position <spec> moves <moves>".
 MyPos positionAfter(const PositionSpec& spec, const std::vector<std::string>& moves) {
     initTables();
-    MyState base{{refreshedStartPosition()}, newCacheOfSize(std::nullopt), newHistory(), Stats{0, 0},
+    MyState base{{refreshedStartPosition()}, newCacheOfSize(std::nullopt), historyNew(), Stats{0, 0},
                  defaultEvalState()};
     std::vector<Move> ms;
     for (const std::string& m : moves) ms.push_back(mv(m));
@@ -233,7 +234,7 @@ MyPos positionAfter(const PositionSpec& spec, const std::vector<std::string>& mo
 // Whether the moves, played one after the other from the position of spec, are all legal.
 bool playableFrom(const PositionSpec& spec, const std::vector<std::string>& moves) {
     initTables();
-    MyState base{{refreshedStartPosition()}, newCacheOfSize(std::nullopt), newHistory(), Stats{0, 0},
+    MyState base{{refreshedStartPosition()}, newCacheOfSize(std::nullopt), historyNew(), Stats{0, 0},
                  defaultEvalState()};
     std::vector<Move> ms;
     for (const std::string& m : moves) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "Config/Config.h"
+#include "Context/ContextExtras.h"
 #include "Driver/Engine.h"
 #include "Driver/EngineGlue.h"
 #include "Driver/EngineSearch.h"
@@ -24,6 +25,7 @@
 #include "Moves/Board.h"
 #include "Moves/Fen.h"
 #include "Moves/Moves.h"
+#include "Search/History.h"
 #include "TestSupport.h"
 
 namespace {
@@ -44,7 +46,7 @@ int64_t perft(const MyPos& p, int epTarget, int depth) {
 
 MyState startState() {
     initTables();
-    return MyState{{refreshedStartPosition()}, newCacheOfSize(std::nullopt), newHistory(), Stats{0, 0},
+    return MyState{{refreshedStartPosition()}, newCacheOfSize(std::nullopt), historyNew(), Stats{0, 0},
                    defaultEvalState()};
 }
 

@@ -11,6 +11,7 @@
 #include "Moves/Board.h"
 #include "Moves/Fen.h"
 #include "Moves/MoveGen.h"
+#include "Moves/MoveGenExtras.h"
 #include "Moves/Moves.h"
 
 #include "TestSupport.h"

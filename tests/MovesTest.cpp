@@ -1,4 +1,6 @@
 #include "Moves/Moves.h"
+#include "Moves/MovesExtras.h"
+#include "Moves/BitBoardsExtras.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "Moves/Fen.h"
 #include "Moves/Moves.h"
 #include "Moves/SEE.h"
+#include "Moves/SEEExtras.h"
 
 #include "TestSupport.h"
 

@@ -14,6 +14,7 @@
 #include "Search/GameNode.h"
 #include "Search/History.h"
 #include "Search/Path.h"
+#include "Search/PathExtras.h"
 #include "Search/Reductions.h"
 #include "Search/SearchNode.h"
 #include "Search/SearchTypes.h"

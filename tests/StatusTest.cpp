@@ -1,4 +1,5 @@
 #include "Search/Status.h"
+#include "Search/History.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ TEST(EvalState, WeightsRoundHalvesToTheEvenNeighbour) {
 }
 
 TEST(MyState, CopiesShareTheHistoryTableButNotTheirStacks) {
-    MyState a{{emptyPos}, Cache{}, newHistory(), Stats{0, 0}, EvalState{{2.5}, {2}}};
+    MyState a{{emptyPos}, Cache{}, historyNew(), Stats{0, 0}, EvalState{{2.5}, {2}}};
     for (int32_t v : *a.history) ASSERT_EQ(v, 0);
     EXPECT_EQ(a.history->size(), 81920u);
     MyState b = a;
@@ -40,7 +41,7 @@ TEST(MyState, CopiesShareTheHistoryTableButNotTheirStacks) {
     EXPECT_EQ(a.posStack.size(), 1u);
     EXPECT_EQ(currentPos(b).zobkey, 7u);
     EXPECT_EQ(a.mstats.nodes, 0);
-    MyState c{{emptyPos}, a.ttable, newHistory(), Stats{0, 0}, a.evalState};
+    MyState c{{emptyPos}, a.ttable, historyNew(), Stats{0, 0}, a.evalState};
     EXPECT_EQ((*c.history)[81919], 0);  // a new position gets a fresh table
 }
 

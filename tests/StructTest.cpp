@@ -1,5 +1,6 @@
 #include "Struct/Struct.h"
 #include "Struct/Enumerate.h"
+#include "Struct/IntegerOps.h"
 #include "Struct/StructText.h"
 
 #include <gtest/gtest.h>
@@ -493,6 +494,21 @@ TEST(Clock, DeadlinesCompareAcrossTheWrapOfTheMillisecondCount) {
         EXPECT_EQ(deadlineReached(c.now, c.deadline), c.reached) << c.now << " vs " << c.deadline;
     EXPECT_EQ(millisBetween(maxMs - 5, minMs + 5), 11);
     EXPECT_EQ(millisBetween(10, 3), -7);
+}
+
+TEST(IntegerOps, SumsWrapAroundAndDivisionsRoundDown) {
+    constexpr int32_t maxI = std::numeric_limits<int32_t>::max();
+    constexpr int32_t minI = std::numeric_limits<int32_t>::min();
+    EXPECT_EQ(wrapAdd(maxI, 1), minI);
+    EXPECT_EQ(wrapAdd(minI, -1), maxI);
+    EXPECT_EQ(wrapSub(minI, 1), maxI);
+    EXPECT_EQ(wrapNeg(minI), minI);
+    EXPECT_EQ(wrapNeg(-5), 5);
+    const struct {
+        int64_t a, b, q;
+    } cases[] = {{7, 2, 3}, {-7, 2, -4}, {7, -2, -4}, {-7, -2, 3}, {-8, 2, -4}, {0, 5, 0}, {-1, 8, -1},
+                 {static_cast<int64_t>(minI), -1, static_cast<int64_t>(maxI) + 1}};
+    for (const auto& c : cases) EXPECT_EQ(floorDiv(c.a, c.b), c.q) << c.a << " / " << c.b;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "Hash/TransTab.h"
+#include "Hash/TransTabExtras.h"
 
 #include <gtest/gtest.h>
 

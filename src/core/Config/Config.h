@@ -30,7 +30,7 @@ public:
     virtual std::optional<std::string> getStrParam(const std::string& key) const = 0;
     // The integer setting key, or dflt when absent.
     virtual int32_t getIntParamOr(const std::string& key, int32_t dflt) const;
-    // The text setting key, or dflt when absent.
+    // The text setting key, or dflt when absent. Tests only.
     virtual std::string getStrParamOr(const std::string& key, const std::string& dflt) const;
 };
 
@@ -45,6 +45,7 @@ public:
     GConfig setStrParam(const std::string& key, const std::string& value) const override;
     std::optional<std::string> getStrParam(const std::string& key) const override;
 
+    // The two maps. Tests only.
     const std::map<std::string, int32_t>& intParams() const { return ints_; }
     const std::map<std::string, std::string>& strParams() const { return strs_; }
 
@@ -54,7 +55,7 @@ private:
 };
 
 // The built-in settings: logLevel 0, ttSize 2^19, ttWindow 0, firstDepth 1, maxDepth 20, graceMs 200,
-// evalParamsFile "evalParams".
+// evalParamsFile "evalParams". ttWindow and graceMs are kept though nothing reads them.
 const MConfig& defaultMConfig();
 // The built-in settings as a GConfig.
 GConfig defaultGConfig();

@@ -255,8 +255,7 @@ EvalState makeEvalState(std::span<const std::pair<std::string, double>> pairs) {
     for (int i = 0; i < evalParamCount; ++i) {
         const double v = clampToRange(evalParams[i].minValue, evalParams[i].maxValue, values[i]);
         st.paramValues[i] = v;
-        // Bounds keep v far inside the Int range; nearbyint rounds halves to even in the default mode.
-        st.paramWeights[i] = static_cast<int32_t>(std::nearbyint(v));
+        st.paramWeights[i] = roundWeight(v);
     }
     return st;
 }

@@ -25,14 +25,11 @@ struct Cache {
     uint64_t ttGen;     // generation 0..15
 };
 
-// An entry as a probe returns it.
-struct CacheHit {
-    int depth;
-    int nodeType;
-    int score;
-    Move move;
-    int32_t nodeCount;
-    bool operator==(const CacheHit&) const = default;
+// What an entry's score says about its node: the node type of an entry, as the search stores and reads it.
+enum TTEntryType : int32_t {
+    TTUpper = 0,  // the node failed low: its score is at most the stored one
+    TTLower = 1,  // the node was cut off: its score is at least the stored one
+    TTExact = 2,  // the stored score is the node's score
 };
 
 inline constexpr int64_t ttMinEntries = int64_t{1} << 18;
@@ -47,19 +44,5 @@ int64_t cacheEntryCount(std::optional<int64_t> ttSize);
 Cache newCacheOfSize(std::optional<int64_t> ttSize);
 // A new table sized from the configuration's integer setting "ttSize" (2^18 entries when absent).
 Cache newCache(const Config& config);
-
-// Packs the five values with the stored key bits and the generation; only the score is masked.
-PCacheEn packEntry(uint64_t ttZeMask, uint64_t gen, uint64_t key, int depth, int nodeType, int score, Move move,
-                   int32_t nodeCount);
-// The five values of a packed entry.
-CacheHit unpackEntry(const PCacheEn& e);
-// True when the entry's stored key bits (0, 1 and log2 n up) are those of key; index = key & ttLoMask.
-bool keyMatches(uint64_t ttMask, uint64_t ttZeMask, uint64_t key, uint64_t index, uint64_t keyWord);
-
-// The first entry of the key's bucket that holds the key, unpacked; nothing when none does.
-std::optional<CacheHit> readCache(const Cache& c, uint64_t key);
-// Stores the values in the key's bucket: over an entry of the same key, else over the first entry,
-// unless entry 2 or 3 is of another generation with a smaller key word.
-void writeCache(const Cache& c, uint64_t key, int depth, int nodeType, int score, Move move, int32_t nodeCount);
 // The same table with the next generation (0..15, cycling); c is unchanged.
 Cache newGener(const Cache& c);

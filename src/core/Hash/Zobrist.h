@@ -75,7 +75,7 @@ constexpr uint64_t zobCastle0() { return zobTable[769]; }
 constexpr uint64_t zobCastle1() { return zobTable[770]; }
 constexpr uint64_t zobCastle2() { return zobTable[771]; }
 constexpr uint64_t zobCastle3() { return zobTable[772]; }
-// Key of en-passant file x, 1..8 (not tested).
+// Key of en-passant file x, 1..8 (not tested). Tests only: no position key takes the en-passant file in.
 constexpr uint64_t zobEpFile(int x) {
     assert(x >= 1 && x <= 8);
     return zobTable[772 + x];

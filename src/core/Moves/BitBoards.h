@@ -1,12 +1,14 @@
 #pragma once
-// Bit-level helpers: bit scans, square enumeration, file/rank/colour masks, edge-safe pattern
-// placement and piece values. Squares are 0..63 (a1 = 0, h8 = 63), bitboards are uint64_t.
+// Bit-level helpers: bit scans, square enumeration, rank and colour masks, edge-safe pattern
+// placement and piece values. Squares are 0..63 (a1 = 0, h8 = 63), bitboards are uint64_t. The
+// helpers that only the tests use are in Moves/BitBoardsExtras.h.
 
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <type_traits>
 
+#include "Struct/IntegerOps.h"
 #include "Struct/Struct.h"
 
 // Single-bit board of square s; 0 for s outside 0..63, so callers never shift by 64 or more.
@@ -46,11 +48,6 @@ constexpr std::array<int, 64> makeBitScanTable() {
         t[(x * bitScanMagic) >> 58] = i;
     return t;
 }
-constexpr std::array<uint64_t, 8> makeFileMasks() {
-    std::array<uint64_t, 8> t{};
-    for (int f = 0; f < 8; ++f) t[f] = 0x0101010101010101ULL << f;
-    return t;
-}
 constexpr std::array<uint64_t, 8> makeRankMasks() {
     std::array<uint64_t, 8> t{};
     for (int r = 0; r < 8; ++r) t[r] = 0xffULL << (8 * r);
@@ -60,8 +57,6 @@ constexpr std::array<uint64_t, 8> makeRankMasks() {
 
 // Entry ((2^i * bitScanMagic) >> 58) holds i; entry 0 holds 63, which is what an empty board scans to.
 inline constexpr std::array<int, 64> bitScanTable = bitboards_detail::makeBitScanTable();
-// File a..h masks, index 0..7.
-inline constexpr std::array<uint64_t, 8> fileMasks = bitboards_detail::makeFileMasks();
 // Rank 1..8 masks, index 0..7.
 inline constexpr std::array<uint64_t, 8> rankMasks = bitboards_detail::makeRankMasks();
 
@@ -79,12 +74,6 @@ constexpr int popLsb(uint64_t& b) {
 }
 // b AND (-b): the lowest set bit alone (0 for 0).
 constexpr uint64_t lowestBit(uint64_t b) { return b & (0 - b); }
-// a AND NOT b.
-constexpr uint64_t clearBits(uint64_t a, uint64_t b) { return a & ~b; }
-// True when exactly one bit is set.
-constexpr bool exactlyOneBit(uint64_t b) { return b != 0 && (b & (b - 1)) == 0; }
-// Number of set bits.
-constexpr int bitCount(uint64_t b) { return popCount(b); }
 
 // The squares of a bitboard, lowest first, found one scan at a time: for (int s : bitSquares(b)).
 class SquareRange {
@@ -106,19 +95,6 @@ private:
 };
 // The squares of the set bits of b, lowest first.
 constexpr SquareRange bitSquares(uint64_t b) { return SquareRange(b); }
-
-// OR of f(s) over the set squares s of b, lowest first; f is not called for an empty board.
-template <class F>
-constexpr uint64_t unionOverSquares(F&& f, uint64_t b) {
-    uint64_t acc = 0;
-    while (b) acc |= f(popLsb(b));
-    return acc;
-}
-
-// File mask 0..7 (a..h); another index is a fatal error "Ix{Int}.index: Index (i) out of range ((0,7))".
-uint64_t fileMask(int f);
-// Rank mask 0..7 (ranks 1..8); another index is the same fatal error.
-uint64_t rankMask(int r);
 
 // A pattern as it lies when centred on a square; the square may step off the board during a walk.
 struct PlacedPattern {
@@ -145,7 +121,6 @@ constexpr PlacedPattern* walkWhile(Step step, Pred pred, PlacedPattern start, Pl
 // 64 squares: the centre's rank first (centre, then westwards, then eastwards), then ranks above
 // nearest first, then ranks below; bits that would leave the board are dropped.
 constexpr std::array<PlacedPattern, 64> patternAttacks(uint64_t pattern, int centre) {
-    auto floorDiv8 = [](int s) { return s >= 0 ? s / 8 : -((-s + 7) / 8); };
     PlacedPattern column[64]{};
     PlacedPattern* end = column;
     PlacedPattern p0{centre, pattern};
@@ -155,8 +130,8 @@ constexpr std::array<PlacedPattern, 64> patternAttacks(uint64_t pattern, int cen
     std::array<PlacedPattern, 64> out{};
     PlacedPattern* o = out.data();
     for (PlacedPattern* c = column; c != end; ++c) {
-        int r = floorDiv8(c->square);
-        auto sameRank = [r, floorDiv8](PlacedPattern p) { return floorDiv8(p.square) == r; };
+        const int64_t r = floorDiv(c->square, 8);
+        auto sameRank = [r](PlacedPattern p) { return floorDiv(p.square, 8) == r; };
         *o++ = *c;
         o = walkWhile(stepWest, sameRank, *c, o);
         o = walkWhile(stepEast, sameRank, *c, o);

@@ -1,4 +1,5 @@
 #include "Moves/Board.h"
+#include "Moves/BoardExtras.h"
 
 #include <string>
 
@@ -10,16 +11,6 @@
 namespace {
 
 constexpr uint64_t lastRanks = 0xFF000000000000FFULL;
-
-// Piece on an occupied square from the three code planes. A code without a piece (0 or 4) only arises when the
-// record's occupancy disagrees with its board; the checked table lookup then raises the table's fatal error.
-inline Piece codePieceAt(const BPos& b, int sq) {
-    const int code = static_cast<int>(((b.bpslide >> sq) & 1) << 2 | ((b.bpkkrq >> sq) & 1) << 1 |
-                                      ((b.bpdiag >> sq) & 1));
-    if (code == 0 || code == 4) [[unlikely]]
-        return pieceCodeTab(code);
-    return pieceCodeTable[code];
-}
 
 inline Color colorAt(uint64_t whiteBoard, int sq) { return (whiteBoard >> sq) & 1 ? White : Black; }
 
@@ -46,7 +37,7 @@ inline KeyMater putOn(KeyMater km, Color c, Piece f, int sq) {
 // placeKeyMater on loose boards: the occupant of sq (from occupBoard, whiteBoard and b) leaves, (c, f) arrives.
 inline KeyMater replaceOn(int sq, Color c, Piece f, const BPos& b, uint64_t whiteBoard, uint64_t occupBoard,
                           KeyMater km) {
-    if (occupBoard & bit(sq)) km = takeOff(km, colorAt(whiteBoard, sq), codePieceAt(b, sq), sq);
+    if (occupBoard & bit(sq)) km = takeOff(km, colorAt(whiteBoard, sq), checkedPieceAt(b, sq), sq);
     return putOn(km, c, f, sq);
 }
 
@@ -89,9 +80,17 @@ inline uint64_t kingMapOf(uint64_t king) { return king ? kingAttacks[lsb(king)] 
                showBoard(moved.bpblack, moved.bpslide, moved.bpkkrq, moved.bpdiag));
 }
 
-[[noreturn]] void missingOccupantError(const char* location, const char* pattern) {
-    fatalError(std::string(location) + ": Irrefutable pattern failed for pattern " + pattern + "\n");
-}
+// Fixed texts: the system's exact fatal-error messages of a move whose piece is missing, which the tests
+// compare byte for byte. The locations in them ("Moves\Board:784:11-36") are part of the text and name no
+// line of this tree.
+constexpr const char* castleKingMissingText =
+    "Moves\\Board:784:11-36: Irrefutable pattern failed for pattern Busy col fig\n";
+constexpr const char* castleRookMissingText =
+    "Moves\\Board:785:11-36: Irrefutable pattern failed for pattern Busy co1 fi1\n";
+constexpr const char* promotingPawnMissingText =
+    "Moves\\Board:755:11-37: Irrefutable pattern failed for pattern Busy col fig\n";
+constexpr const char* enPassantPawnMissingText =
+    "Moves\\Board:727:11-36: Irrefutable pattern failed for pattern Busy col fig\n";
 
 // The fields a move passes on unchanged; the refresh rewrites every other one. Only the used part of each list is
 // copied: the lists compare by their counted entries.
@@ -123,11 +122,11 @@ void doCastleMove(Move m, int src, int dst, const MyPos& p, MyPos& out) {
     const auto [r1, r2] = castleInfo(m);
     KeyMater km{p.zobkey, p.mater};
     km = clearKeyMater(src, b, p.white, p.occup, km);
-    if (!(p.occup & bit(src))) missingOccupantError("Moves\\Board:784:11-36", "Busy col fig");
-    km = placeKeyMater(dst, colorAt(p.white, src), codePieceAt(b, src), p, km);
+    if (!(p.occup & bit(src))) fatalError(castleKingMissingText);
+    km = placeKeyMater(dst, colorAt(p.white, src), checkedPieceAt(b, src), p, km);
     km = clearKeyMater(r1, b, p.white, p.occup, km);
-    if (!(p.occup & bit(r1))) missingOccupantError("Moves\\Board:785:11-36", "Busy co1 fi1");
-    km = placeKeyMater(r2, colorAt(p.white, r1), codePieceAt(b, r1), p, km);
+    if (!(p.occup & bit(r1))) fatalError(castleRookMissingText);
+    km = placeKeyMater(r2, colorAt(p.white, r1), checkedPieceAt(b, r1), p, km);
     km = flipSideKey(km);
     BPos nb = moveBoardWords(moveBoardWords(b, src, dst), r1, r2);
     // Clearing the king square's bit ends both rights of that colour; the rook corner keeps its bit.
@@ -141,7 +140,7 @@ void doPromoMove(Move m, int src, int dst, const MyPos& p, MyPos& out) {
     const Piece piece = promoPiece(m);
     // The new piece replaces the pawn on its square first, then moves like any piece; both steps read the
     // occupancy and colours of the position before the move.
-    if (!(p.occup & bit(src))) missingOccupantError("Moves\\Board:755:11-37", "Busy col fig");
+    if (!(p.occup & bit(src))) fatalError(promotingPawnMissingText);
     KeyMater km = replaceOn(src, side, piece, b, p.white, p.occup, KeyMater{p.zobkey, p.mater});
     BPos b1 = b;
     writePlanes(b1, src, side, piece);
@@ -162,8 +161,8 @@ void doEnPasMove(Move m, int src, int dst, const MyPos& p, MyPos& out) {
     KeyMater km{p.zobkey, p.mater};
     km = clearKeyMater(src, b, p.white, p.occup, km);
     km = clearKeyMater(cap, b, p.white, p.occup, km);
-    if (!(p.occup & bit(src))) missingOccupantError("Moves\\Board:727:11-36", "Busy col fig");
-    km = placeKeyMater(dst, colorAt(p.white, src), codePieceAt(b, src), p, km);
+    if (!(p.occup & bit(src))) fatalError(enPassantPawnMissingText);
+    km = placeKeyMater(dst, colorAt(p.white, src), checkedPieceAt(b, src), p, km);
     km = flipSideKey(km);
     BPos nb = moveBoardWords(b, src, dst);
     const uint64_t keep = ~bit(cap);
@@ -248,7 +247,7 @@ void doFromToMove(Move m, const MyPos& p, MyPos& out) {
     BPos nb = moveBoardWords(b, src, dst);
     if (!(p.occup & srcBit)) srcFieldEmptyError(src, dst, b, nb);
     const Color c = colorAt(p.white, src);
-    const Piece f = codePieceAt(b, src);
+    const Piece f = checkedPieceAt(b, src);
     uint64_t e = b.bpepcas ^ sideToMoveBit;
     e = updateCastleRights(dst, e);
     e = updateCastleRights(src, e);
@@ -291,7 +290,7 @@ bool singlePieceTest(const MyPos& p) {
 
 KeyMater clearKeyMater(int sq, const BPos& b, uint64_t whiteBoard, uint64_t occupBoard, KeyMater km) {
     if (!(occupBoard & bit(sq))) return km;
-    return takeOff(km, colorAt(whiteBoard, sq), codePieceAt(b, sq), sq);
+    return takeOff(km, colorAt(whiteBoard, sq), checkedPieceAt(b, sq), sq);
 }
 
 KeyMater placeKeyMater(int sq, Color c, Piece f, const MyPos& p, KeyMater km) {
@@ -317,7 +316,7 @@ MyPos changeSquare(int sq, Color c, Piece f, const MyPos& p) {
 bool targetIsEmpty(const MyPos& p, Move m) {
     const int s = moveTo(m);
     if (!(p.occup & bit(s))) return true;
-    (void)codePieceAt(p.basicPos, s);
+    (void)checkedPieceAt(p.basicPos, s);
     return false;
 }
 
@@ -325,17 +324,17 @@ bool isPromoOrSeventh(const MyPos& p, Move m) {
     if (isPromotion(m)) return true;
     const int s = moveTo(m);
     if (!(p.occup & bit(s))) return false;
-    if (codePieceAt(p.basicPos, s) != Pawn) return false;
+    if (checkedPieceAt(p.basicPos, s) != Pawn) return false;
     return colorAt(p.white, s) == White ? s >= 48 : s < 16;
 }
 
 bool moveSquareTest(const MyPos& p, Move m1, Move m2) {
     const int s1 = moveFrom(m1);
     if (!(p.occup & bit(s1))) return true;
-    (void)codePieceAt(p.basicPos, s1);
+    (void)checkedPieceAt(p.basicPos, s1);
     const int s2 = moveFrom(m2);
     if (!(p.occup & bit(s2))) return true;
-    (void)codePieceAt(p.basicPos, s2);
+    (void)checkedPieceAt(p.basicPos, s2);
     return colorAt(p.white, s1) != colorAt(p.white, s2);
 }
 
@@ -432,5 +431,6 @@ std::pair<SqPair*, SqPair*> fCheckPieceTargets(Piece kind, const MyPos& p, Color
 void genMoveFCheckErr() { fatalError("genMoveFCheck"); }
 
 void genMoveFCheckCaseErr() {
+    // A fixed text: the location is part of the message, not a line of this tree.
     fatalError("Moves\\Board:(385,22)-(390,63): Non-exhaustive patterns in case\n");
 }

@@ -1,9 +1,9 @@
 // Position update: derived boards and attack maps, making moves, square changes, board queries and the
-// (origin, destination) lists from which check evasions are built.
+// (origin, destination) lists from which check evasions are built. The forms that only the tests use
+// are in Moves/BoardExtras.h.
 #pragma once
 
 #include <cstdint>
-#include <utility>
 
 #include "Moves/Moves.h"
 #include "Struct/Struct.h"
@@ -39,8 +39,6 @@ void doFromToMove(Move m, const MyPos& p, MyPos& out);
 MyPos doFromToMove(Move m, const MyPos& p);
 // The side to move passes: side bit and key flipped, nothing else changes (out may be p itself).
 void nullMoveBoard(const MyPos& p, MyPos& out);
-// The same, returning the new position.
-MyPos nullMoveBoard(const MyPos& p);
 // True when the side to move could take the other king (the mover left its king attacked); each side needs one king.
 bool singlePieceTest(const MyPos& p);
 
@@ -50,9 +48,7 @@ bool singlePieceTest(const MyPos& p);
 KeyMater clearKeyMater(int sq, const BPos& b, uint64_t whiteBoard, uint64_t occupBoard, KeyMater km);
 // Key and material after piece (c, f) is put on sq of p, replacing its occupant.
 KeyMater placeKeyMater(int sq, Color c, Piece f, const MyPos& p, KeyMater km);
-// p with (c, f) put on sq: board words, zobkey and mater change, derived fields stay until a refresh.
-MyPos changeSquare(int sq, Color c, Piece f, const MyPos& p);
-// In-place form of changeSquare, for builders that place many pieces.
+// p with (c, f) put on sq, in place: board words, zobkey and mater change, derived fields stay until a refresh.
 void changeSquareInPlace(int sq, Color c, Piece f, MyPos& p);
 
 // --- Board queries ---
@@ -61,7 +57,8 @@ void changeSquareInPlace(int sq, Color c, Piece f, MyPos& p);
 bool targetIsEmpty(const MyPos& p, Move m);
 // On the position after m: true for a promotion or a pawn that has reached its seventh rank.
 bool isPromoOrSeventh(const MyPos& p, Move m);
-// False only when both moves' origins hold pieces of one colour.
+// False only when both moves' origins hold pieces of one colour. Kept, not called: the game node's
+// targetSquareOk, which the search never asks, is its only caller.
 bool moveSquareTest(const MyPos& p, Move m1, Move m2);
 // Appends (origin, t) for every t of targets, lowest first; returns the new end.
 SqPair* squaresOfBitboard(int origin, uint64_t targets, SqPair* out);
@@ -87,9 +84,6 @@ SqPair* fCheckTargets(const MyPos& p, Color side, uint64_t targets, SqPair* out)
 uint64_t squaresBetween(Piece kind, int king, int checker);
 // Blocking moves against a line check: pawn pushes onto the between squares, then pieceMovesOnto.
 SqPair* fCheckBlocks(Piece kind, const MyPos& p, Color side, int checker, SqPair* out);
-// Captures of the checker into captOut and blocking moves into blockOut; returns both new ends.
-std::pair<SqPair*, SqPair*> fCheckPieceTargets(Piece kind, const MyPos& p, Color side, int checker,
-                                               SqPair* captOut, SqPair* blockOut);
 // Fatal error of the evasion generator when no piece gives check.
 [[noreturn]] void genMoveFCheckErr();
 // Fatal error of the evasion generator's dispatch on a checker kind it has no case for.

@@ -1,4 +1,5 @@
 #include "Moves/BoardPrinter.h"
+#include "Moves/BoardPrinterExtras.h"
 
 #include <iostream>
 #include <string_view>

@@ -1,6 +1,7 @@
 #pragma once
-// Text drawings of boards for diagnostics: piece letters from the packed board's code planes,
-// and a 64-bit set as eight lines of digits.
+// Text drawings of boards for diagnostics: piece letters from the packed board's code planes. The
+// drawings that only the tests use (to standard output, and of a 64-bit set as digits) are in
+// Moves/BoardPrinterExtras.h.
 
 #include <cstdint>
 #include <string>
@@ -13,11 +14,3 @@ std::string showRankLine(uint8_t black, uint8_t slide, uint8_t kkrq, uint8_t dia
 std::string showBoardRanks(uint64_t black, uint64_t slide, uint64_t kkrq, uint64_t diag, int n);
 // The eight ranks of a board; pass bpblack, bpslide, bpkkrq, bpdiag.
 std::string showBoard(uint64_t black, uint64_t slide, uint64_t kkrq, uint64_t diag);
-// Writes showBoard to standard output.
-void printBoard(uint64_t black, uint64_t slide, uint64_t kkrq, uint64_t diag);
-// Bits 0 to 7 of y as digits 0/1 separated by blanks, bit 0 first.
-std::string showByteBits(uint64_t y);
-// Eight lines of showByteBits, rank 8 (bits 56-63) first, each ending with a line end.
-std::string showBits(uint64_t x);
-// Writes showBits to standard output.
-void printBits(uint64_t x);

@@ -9,6 +9,9 @@
 
 namespace {
 
+// Fixed texts: the system's exact fatal-error messages of a FEN with too few fields or a bad side to move,
+// which the tests compare byte for byte. The locations in them ("Moves\Board:63:11-56") are part of the text
+// and name no line of this tree.
 constexpr char tooFewWordsText[] =
     "Moves\\Board:63:11-56: Irrefutable pattern failed for pattern fen1 : fen2 : fen3 : fen4 : fen5 : _\n";
 constexpr char badSideText[] = "Moves\\Board:(67,25)-(69,40): Non-exhaustive patterns in case\n";

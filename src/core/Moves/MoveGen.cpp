@@ -1,4 +1,5 @@
 #include "Moves/MoveGen.h"
+#include "Moves/MoveGenExtras.h"
 
 #include "Moves/BitBoards.h"
 #include "Moves/Moves.h"
@@ -32,14 +33,6 @@ inline SqPair* emitPieces(uint64_t pieces, TargetsOf&& targetsOf, SqPair* out) {
     }
     return out;
 }
-
-// Piece code 0..7 of a square: 4 slide + 2 kkrq + diag.
-inline int pieceCodeAt(const BPos& b, int sq) {
-    return static_cast<int>(((b.bpslide >> sq) & 1) << 2 | ((b.bpkkrq >> sq) & 1) << 1 | ((b.bpdiag >> sq) & 1));
-}
-
-// Piece on an occupied square; the code of an occupied square is always one of the six piece codes.
-inline Piece pieceAt(const BPos& b, int sq) { return pieceCodeTable[pieceCodeAt(b, sq)]; }
 
 template <Color C>
 SqPair* quietMoves(const MyPos& p, SqPair* out) {
@@ -110,6 +103,7 @@ SqPair* captMoves(const MyPos& p, SqPair* out) {
     for (int i = 0; i < n; ++i) {
         const SqPair pr = begin[i];
         // An empty destination can only be an en-passant square, which no position of the engine carries.
+        // The message is a fixed text: its location is part of it, not a line of this tree.
         if (((occ >> pr.from) & 1) == 0 || ((occ >> pr.to) & 1) == 0)
             fatalError("Moves\\Board:(475,11)-(476,71)|function va");
         keys[i] = captureKey(p.basicPos, pr.from, pr.to);
@@ -360,7 +354,7 @@ bool originSquareTest(const MyPos& p, Move m) {
     const int d = moveTo(m);
     if (((p.occup >> o) & 1) == 0) return false;
     const Color c = ((p.white >> o) & 1) ? White : Black;
-    const Piece piece = pieceCodeTab(pieceCodeAt(p.basicPos, o));
+    const Piece piece = checkedPieceAt(p.basicPos, o);
     const Color s = sideToMove(p);
     if (c != s) return false;
     const uint64_t own = c == White ? p.white : p.basicPos.bpblack;

@@ -1,7 +1,8 @@
 #pragma once
 // The finished attack tables and their lookups: magic-bitboard slider attacks, king, knight and
-// pawn attacks, and the pawn-push helpers of the move generators. All tables are built once by
-// initTables() before any thread starts and only read afterwards; lookups do not test squares.
+// pawn attacks, and the pawn pushes of one pawn. All tables are built once by initTables() before any
+// thread starts and only read afterwards; lookups do not test squares. The lookups and push generators
+// that only the tests use are in Moves/MovesExtras.h.
 
 #include <array>
 #include <cassert>
@@ -66,10 +67,6 @@ inline uint64_t queenAttacks(int sq, uint64_t occ) { return rookAttacks(sq, occ)
 uint64_t rookAttacks(uint64_t occ, int sq) = delete;
 uint64_t bishopAttacks(uint64_t occ, int sq) = delete;
 uint64_t queenAttacks(uint64_t occ, int sq) = delete;
-// King attacks from sq.
-inline uint64_t kingAttacksAt(int sq) { return kingAttacks[sq]; }
-// Knight attacks from sq.
-inline uint64_t knightAttacksAt(int sq) { return knightAttacks[sq]; }
 // Squares a pawn of colour c on sq attacks.
 inline uint64_t pawnAttacks(Color c, int sq) { return c == White ? whitePawnAttacks[sq] : blackPawnAttacks[sq]; }
 // Attacks of piece p on sq with occupancy occ; 0 for a pawn, whose attacks depend on its colour.
@@ -84,44 +81,13 @@ inline uint64_t pieceAttacks(int sq, Piece p, uint64_t occ) {
     }
 }
 
-// (origin, destination) squares of a move; the pawn-push helpers produce them.
+// (origin, destination) squares of a move: the element of the generators' pair lists.
 struct SqPair {
     int from;
     int to;
     constexpr bool operator==(const SqPair&) const = default;
 };
 
-constexpr SqPair whitePushPair(int to) { return {to - 8, to}; }
-constexpr SqPair blackPushPair(int to) { return {to + 8, to}; }
-constexpr SqPair whiteDoublePushPair(int to) { return {to - 16, to}; }
-constexpr SqPair blackDoublePushPair(int to) { return {to + 16, to}; }
-
-// The squares of b, lowest first (both are the same enumeration).
-constexpr SquareRange bbToSquaresW(uint64_t b) { return bitSquares(b); }
-constexpr SquareRange bbToSquaresB(uint64_t b) { return bitSquares(b); }
-
-// Appends the single pushes of pawns of colour c onto empty squares, ascending by destination;
-// returns the new end. Pawns on the last rank fall off the board and yield nothing.
-inline SqPair* pawnSinglePushes(Color c, uint64_t pawns, uint64_t occ, SqPair* out) {
-    if (c == White) {
-        for (int to : bbToSquaresW((pawns << 8) & ~occ)) *out++ = whitePushPair(to);
-    } else {
-        for (int to : bbToSquaresB((pawns >> 8) & ~occ)) *out++ = blackPushPair(to);
-    }
-    return out;
-}
-// Appends the double pushes of the pawns of colour c still on their start rank whose two squares
-// ahead are both empty, ascending by destination; returns the new end.
-inline SqPair* pawnDoublePushes(Color c, uint64_t pawns, uint64_t occ, SqPair* out) {
-    if (c == White) {
-        const uint64_t t = ((pawns & 0x000000000000FF00ULL) << 16) & ~(occ | (occ << 8));
-        for (int to : bbToSquaresW(t)) *out++ = whiteDoublePushPair(to);
-    } else {
-        const uint64_t t = ((pawns & 0x00FF000000000000ULL) >> 16) & ~(occ | (occ >> 8));
-        for (int to : bbToSquaresB(t)) *out++ = blackDoublePushPair(to);
-    }
-    return out;
-}
 // Push destinations of one pawn of colour c on sq: nothing when blocked, else one square ahead, and
 // two from the start rank when that square is empty too.
 inline uint64_t pawnPushTargets(int sq, Color c, uint64_t occ) {

@@ -1,4 +1,5 @@
 #include "Moves/SEE.h"
+#include "Moves/SEEExtras.h"
 
 #include <algorithm>
 
@@ -10,15 +11,18 @@ namespace {
 // Kind of the piece on sq; an unoccupied square means the position's derived boards disagree with its board.
 Piece kindOn(const MyPos& pos, int sq, const char* patternFailure) {
     if ((pos.occup & bit(sq)) == 0) fatalError(patternFailure);
-    const BPos& b = pos.basicPos;
-    const int code = static_cast<int>(((b.bpslide >> sq) & 1) << 2 | ((b.bpkkrq >> sq) & 1) << 1 | ((b.bpdiag >> sq) & 1));
-    if (code == 0 || code == 4) return pieceCodeTab(code);  // fails with the table's own error text
-    return pieceCodeTable[code];
+    return checkedPieceAt(pos.basicPos, sq);
 }
 
-constexpr const char* targetPatternFailure = "Moves\\SEE:161:11-36: Irrefutable pattern failed for pattern Busy _ pcto\n";
-constexpr const char* capturerPatternFailure = "Moves\\SEE:179:11-38: Irrefutable pattern failed for pattern Busy _ pcfa\n";
-constexpr const char* nonLosingPatternFailure = "Moves\\SEE:94:11-36: Irrefutable pattern failed for pattern Busy _ pcto\n";
+// Fixed texts: the system's exact fatal-error messages of a square that should hold a piece, which the tests
+// compare byte for byte. The locations in them ("Moves\SEE:161:11-36") are part of the text and name no line
+// of this tree.
+constexpr const char* targetPatternFailure =
+    "Moves\\SEE:161:11-36: Irrefutable pattern failed for pattern Busy _ pcto\n";
+constexpr const char* capturerPatternFailure =
+    "Moves\\SEE:179:11-38: Irrefutable pattern failed for pattern Busy _ pcfa\n";
+constexpr const char* nonLosingPatternFailure =
+    "Moves\\SEE:94:11-36: Irrefutable pattern failed for pattern Busy _ pcto\n";
 
 // Longest gains list: one entry per capture, and every capture takes a piece off the board.
 constexpr int maxGains = 66;

@@ -1,9 +1,10 @@
 #pragma once
+// Static exchange evaluation: the attackers of a square, the cheapest of them, the play-out of the
+// captures on one square and the capture lists of the move ordering. The exchange helpers that only
+// the tests use are in Moves/SEEExtras.h.
 
 #include <array>
 #include <cstdint>
-#include <span>
-#include <utility>
 
 #include "Moves/Moves.h"
 #include "Struct/Struct.h"
@@ -30,13 +31,6 @@ Attacker leastValuableAttacker(const MyPos& pos, uint64_t candidates);
 uint64_t ownPieces(const MyPos& pos, Color c);
 // The pieces of the colour's opponent.
 uint64_t opponentPieces(const MyPos& pos, Color c);
-// (ownPieces, opponentPieces) of the colour.
-std::pair<uint64_t, uint64_t> sidePieces(const MyPos& pos, Color c);
-// (b, the squares a piece of that kind reaches from both a and b on a board holding only a and b).
-std::pair<int, uint64_t> commonAttackSquares(Piece kind, int a, int b);
-
-// Minimax with the option to stop over a gains list, newest gain first.
-int32_t swapListValue(std::span<const int32_t> gainsNewestFirst);
 
 // Plays out the captures on target from the exchange state whose gains list holds the single gain firstGain;
 // the value for the side that made that capture.
@@ -47,9 +41,6 @@ int32_t runExchange(const MyPos& pos, int target, int32_t firstGain, uint64_t at
 // pieces is bounded by the 64 squares.
 inline constexpr int maxSeeCaptures = 512;
 
-// For each attacked enemy piece, its least valuable attacker when the exchange does not lose, in target order.
-// Writes to out (capacity 64) and returns the new end.
-SqPair* nonLosingCaptures(const MyPos& pos, Color side, SqPair* out);
 
 // A capture with its key: the negated expected material result for the capturing side (smaller is better).
 struct KeyedCapture {

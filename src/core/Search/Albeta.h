@@ -41,7 +41,8 @@ template <SearchNode N> bool clockRunOut(N& node, const PVState& st);
 template <SearchNode N> bool giveUpSearch(N& node, PVState& st);
 
 // Transposition-table probe: counts a retrieval (and a success for depth > 0); the entry's move
-// when its depth and type are positive.
+// when its depth and type are positive. The game node's probe always answers "no entry", so in the
+// programs the branches that use an entry (here and in the move loop, marked "kept") are never taken.
 template <SearchNode N> std::optional<Move> ttProbe(N& node, PVState& st);
 
 // At a PV node (ownnt), unless short or abort is set: when line has fewer moves than limit, sends

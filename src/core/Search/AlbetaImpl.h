@@ -7,16 +7,18 @@
 #include <string>
 #include <utility>
 
+#include "Hash/TransTab.h"
 #include "Search/Path.h"
 #include "Search/Reductions.h"
 #include "Search/SearchNode.h"
 #include "Search/SearchTypes.h"
+#include "Struct/IntegerOps.h"
 #include "Struct/Scores.h"
 
 namespace albeta_detail {
 
 // Scores are 32-bit; negation and sums wrap instead of overflowing.
-constexpr int32_t wrapNeg(int32_t a) { return static_cast<int32_t>(0u - static_cast<uint32_t>(a)); }
+using ::wrapNeg;
 
 // A node's own type from its parent's: the PV stays PV, cut and all nodes alternate.
 constexpr NodeType ownTypeOf(NodeType parentType) {
@@ -72,7 +74,7 @@ bool integrateMoveResult(N& node, PVState& st, NSt& nst, Move m, const NodeFrame
     const int32_t moveNodes = static_cast<int32_t>(st.stats.sNodes - nodesBefore);
 
     if (s >= beta) {
-        if (line.pathDepth >= 1) node.writeTTEntry(line.pathDepth, 1, s, m, moveNodes);
+        if (line.pathDepth >= 1) node.writeTTEntry(line.pathDepth, TTLower, s, m, moveNodes);
         node.rewardMove(true, f.d, st.absdp, m);
         if (s > beta) {
             line.pathScore = beta;
@@ -84,7 +86,7 @@ bool integrateMoveResult(N& node, PVState& st, NSt& nst, Move m, const NodeFrame
         return true;
     }
 
-    if (isPV || line.pathDepth >= 1) node.writeTTEntry(line.pathDepth, 2, s, m, moveNodes);
+    if (isPV || line.pathDepth >= 1) node.writeTTEntry(line.pathDepth, TTExact, s, m, moveNodes);
     takeAsBest(nst, std::move(line));
     return false;
 }
@@ -113,7 +115,7 @@ Path childSearchStep(N& node, PVState& st, const NSt& nst, const NodeFrame& f, i
 
     MoveSpan childPv = nst.pvcont;
     Move entryMove{0};
-    if (childPv.empty() && entry.depth > 0 && entry.type > 0) {
+    if (childPv.empty() && entry.depth > 0 && entry.type >= TTLower) {  // kept: never taken in the programs
         entryMove = entry.move;
         childPv = MoveSpan{&entryMove, 1};
     }
@@ -172,10 +174,10 @@ bool innerMoveStep(N& node, PVState& st, NSt& nst, Move m, const NodeFrame& f, b
     ++st.stats.sRetr;
     const TTEntry entry = node.readTTEntry();
     const int32_t r = reducedDepth(nst, d1, n, givesCheck, m);
-    if (entry.depth >= r) {
+    if (entry.depth >= r) {  // kept: never taken in the programs
         const int32_t alpha = nst.cursc.pathScore;
-        const bool use = entry.type == 2 || (entry.type == 1 && entry.score > alpha) ||
-                         (entry.type == 0 && entry.score <= alpha);
+        const bool use = entry.type == TTExact || (entry.type == TTLower && entry.score > alpha) ||
+                         (entry.type == TTUpper && entry.score <= alpha);
         if (use) {
             st.stats.sRSuc += entry.nodes;
             return integrateMoveResult(node, st, nst, m, f,
@@ -197,7 +199,7 @@ Path loopResult(N& node, PVState& st, const ParentState& parent, const Path& alp
         return std::move(best);
     }
     if (best.pathDepth >= 1)
-        node.writeTTEntry(best.pathDepth, 0, best.pathScore, firstMove,
+        node.writeTTEntry(best.pathDepth, TTUpper, best.pathScore, firstMove,
                           static_cast<int32_t>(st.stats.sNodes - nodesAtStart));
     Path r{alpha.pathScore, best.pathDepth, std::move(best.pathMoves), Orig::combine(best.pathOrig, alpha.pathOrig)};
     shortPathCheck(node, st, parent.ownnt, "cpl 6a", d, r);
@@ -274,9 +276,9 @@ template <SearchNode N> bool pollAbort(N& node, PVState& st) {
 template <SearchNode N> std::optional<Move> ttProbe(N& node, PVState& st) {
     const TTEntry e = node.readTTEntry();
     ++st.stats.sRetr;
-    if (e.depth > 0) {
+    if (e.depth > 0) {  // kept: never taken in the programs
         ++st.stats.sRSuc;
-        if (e.type > 0) return e.move;
+        if (e.type >= TTLower) return e.move;
     }
     return std::nullopt;
 }

@@ -10,6 +10,7 @@
 #include "Moves/BoardPrinter.h"
 #include "Moves/MoveGen.h"
 #include "Search/History.h"
+#include "Struct/IntegerOps.h"
 #include "Struct/Scores.h"
 
 namespace {
@@ -20,13 +21,6 @@ constexpr std::size_t stackHeadroom = 512;
 // The value of a move that leaves the mover's king en prise or takes a king.
 
 [[noreturn]] void emptyStackError(const char* op) { fatalError(std::string(op) + ": empty position stack"); }
-
-// The piece kind on an occupied square, decoded from the board's code planes (a corrupt code fails).
-Piece pieceOnSquare(const MyPos& p, int sq) {
-    const BPos& b = p.basicPos;
-    const uint64_t code = ((b.bpslide >> sq) & 1) << 2 | ((b.bpkkrq >> sq) & 1) << 1 | ((b.bpdiag >> sq) & 1);
-    return pieceCodeTab(static_cast<int>(code));
-}
 
 // Evaluates a pushed position the first time its score is needed.
 int32_t staticScoreOf(MyPos& p, const EvalState& es) {
@@ -65,7 +59,7 @@ MoveOutcome playMoveWorker(MyState& s, bool realMove, Move m, bool skipDrawTests
             m = checkCastle(m, p);
         }
         const int to = moveTo(m);
-        if ((p.occup & bit(to)) != 0) takesKing = pieceOnSquare(p, to) == King;
+        if ((p.occup & bit(to)) != 0) takesKing = checkedPieceAt(p.basicPos, to) == King;
     }
     ps.push_back(ps.back());
     MyPos& np = ps.back();
@@ -87,7 +81,7 @@ MoveOutcome playMoveWorker(MyState& s, bool realMove, Move m, bool skipDrawTests
     }
     const bool givesCheck = inCheck(np);
     const int32_t ext = (givesCheck || isPromoOrSeventh(np, m)) ? 1 : 0;
-    s.mstats.nodes = static_cast<int32_t>(static_cast<uint32_t>(s.mstats.nodes) + 1u);
+    s.mstats.nodes = wrapAdd(s.mstats.nodes, 1);
     ++s.nodeTotal;
 
     if (illegal) return MoveOutcome::final(mateValue);

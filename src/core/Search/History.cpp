@@ -1,12 +1,14 @@
 #include "Search/History.h"
 
-std::shared_ptr<HistoryTable> historyNew() { return newHistory(); }
+#include "Struct/IntegerOps.h"
+
+std::shared_ptr<HistoryTable> historyNew() { return std::make_shared<HistoryTable>(); }
 
 namespace {
 constexpr int cellOf(int a, int b, int d) { return ((a * 64) + b) * historyPlies + d; }
 // Counters are 32-bit and wrap: a long analysis can push a busy cell past the smallest value.
 void addWrapped(int32_t& cell, int32_t delta) {
-    cell = static_cast<int32_t>(static_cast<uint32_t>(cell) + static_cast<uint32_t>(delta));
+    cell = wrapAdd(cell, delta);
 }
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "Search/Path.h"
+#include "Search/PathExtras.h"
 
 #include <cstddef>
 #include <mutex>
@@ -6,6 +7,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "Struct/IntegerOps.h"
 
 namespace path_detail {
 
@@ -308,16 +311,7 @@ std::string origText(const Orig& o) {
 // ---------------------------------------------------------------------------------------------
 // Path arithmetic
 
-const Path& pathMax(const Path& a, const Path& b) { return a.pathScore > b.pathScore ? a : b; }
-const Path& pathMin(const Path& a, const Path& b) { return a.pathScore <= b.pathScore ? a : b; }
-
 namespace {
-int32_t wrapAdd(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-int32_t wrapSub(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
 // The sum keeps the line that was searched deeper; a's on equal depths.
 Path sumWith(const Path& a, const Path& b, int32_t score) {
     const Path& deeper = b.pathDepth > a.pathDepth ? b : a;
@@ -330,23 +324,26 @@ Path sumWithNumber(const Path& a, int32_t score) {
 }
 }  // namespace
 
-Path pathFromInteger(int32_t n) { return Path{n, 0, Seq{}, fromIntegerOrig()}; }
-Path operator+(const Path& a, const Path& b) { return sumWith(a, b, wrapAdd(a.pathScore, b.pathScore)); }
-Path operator-(const Path& a, const Path& b) { return sumWith(a, b, wrapSub(a.pathScore, b.pathScore)); }
-Path operator-(const Path& a) { return Path{wrapSub(0, a.pathScore), a.pathDepth, a.pathMoves, a.pathOrig}; }
+Path operator-(const Path& a) { return Path{wrapNeg(a.pathScore), a.pathDepth, a.pathMoves, a.pathOrig}; }
 Path operator-(Path&& a) {
-    a.pathScore = wrapSub(0, a.pathScore);
+    a.pathScore = wrapNeg(a.pathScore);
     return std::move(a);
 }
 Path operator-(const Path& a, int32_t n) { return sumWithNumber(a, wrapSub(a.pathScore, n)); }
 Path operator+(const Path& a, int32_t n) { return sumWithNumber(a, wrapAdd(a.pathScore, n)); }
+Path onlyScore(const Path& p) { return Path{p.pathScore, 0, Seq{}, Orig::onlyScoreFrom(p.pathOrig)}; }
+
+// The rest, declared in Search/PathExtras.h.
+const Path& pathMax(const Path& a, const Path& b) { return a.pathScore > b.pathScore ? a : b; }
+const Path& pathMin(const Path& a, const Path& b) { return a.pathScore <= b.pathScore ? a : b; }
+Path pathFromInteger(int32_t n) { return Path{n, 0, Seq{}, fromIntegerOrig()}; }
+Path operator+(const Path& a, const Path& b) { return sumWith(a, b, wrapAdd(a.pathScore, b.pathScore)); }
+Path operator-(const Path& a, const Path& b) { return sumWith(a, b, wrapSub(a.pathScore, b.pathScore)); }
 Path pathAbs(const Path& a) { return a.pathScore >= 0 ? a : -a; }
 Path pathSignum(const Path& a) {
     return Path{a.pathScore > 0 ? 1 : (a.pathScore < 0 ? -1 : 0), a.pathDepth, a.pathMoves, a.pathOrig};
 }
 Path pathMultiply(const Path&, const Path&) { fatalError("Path multiplication!"); }
-
-Path onlyScore(const Path& p) { return Path{p.pathScore, 0, Seq{}, Orig::onlyScoreFrom(p.pathOrig)}; }
 Path combineLines(const Path& a, const Path& b) {
     return Path{b.pathScore, a.pathDepth, a.pathMoves, Orig::combine(a.pathOrig, b.pathOrig)};
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Scored lines of the search: the moves of a line as a shared persistent list, the origin text of a
 // line as a composition that is flattened only when printed, and the arithmetic the search does on
-// lines as if they were numbers.
+// lines as if they were numbers. The rest of the line arithmetic, which only the tests use, is in
+// Search/PathExtras.h.
 //
 // Lines are built at every node, so nothing here copies a move list or a text: prepending a move or
 // composing an origin takes one pooled cell and shares everything else. Cells are reference counted
@@ -25,7 +26,7 @@ struct OrigCell;
 class Seq {
 public:
     Seq() = default;
-    // The list of the given moves, in order.
+    // The list of the given moves, in order. Tests only.
     explicit Seq(std::span<const Move> moves);
     Seq(const Seq& o) noexcept;
     Seq(Seq&& o) noexcept : cell_(o.cell_) { o.cell_ = nullptr; }
@@ -40,11 +41,11 @@ public:
     int size() const;
     // First move; the list must not be empty.
     Move front() const;
-    // The list without its first move (empty stays empty).
+    // The list without its first move (empty stays empty). Tests only.
     Seq tail() const;
     // The moves in order.
     std::vector<Move> toVector() const;
-    // Moves compared one by one.
+    // Moves compared one by one. Tests only.
     bool operator==(const Seq& o) const;
 
 private:
@@ -106,35 +107,18 @@ struct Path {
 // Lines compare by score alone; two different lines with the same score are equal.
 inline bool operator==(const Path& a, const Path& b) { return a.pathScore == b.pathScore; }
 inline std::strong_ordering operator<=>(const Path& a, const Path& b) { return a.pathScore <=> b.pathScore; }
-// a when its score is greater than b's, otherwise b.
-const Path& pathMax(const Path& a, const Path& b);
-// a when its score is at most b's, otherwise b.
-const Path& pathMin(const Path& a, const Path& b);
 
-// The number n as a line: depth 0, no moves, origin "fromInteger".
-Path pathFromInteger(int32_t n);
-// Sum: scores added (32-bit wrap); depth and moves of b when b's depth is greater, else of a; origin a + b.
-Path operator+(const Path& a, const Path& b);
-// Difference: as the sum, with b's score subtracted.
-Path operator-(const Path& a, const Path& b);
-// The line with its score negated; everything else kept. The search negates each child's line
-// into its parent's view: a line it no longer needs is negated in place, without a copy.
+// The line with its score negated (32-bit wrap); everything else kept. The search negates each
+// child's line into its parent's view: a line it no longer needs is negated in place, without a copy.
 Path operator-(const Path& a);
 Path operator-(Path&& a);
-// a - n and a + n for a plain number n (converted by pathFromInteger).
+// a - n and a + n for a plain number n: the difference and the sum (Search/PathExtras.h) with the line
+// pathFromInteger(n).
 Path operator-(const Path& a, int32_t n);
 Path operator+(const Path& a, int32_t n);
-// a when its score is 0 or more, else -a.
-Path pathAbs(const Path& a);
-// Score -1, 0 or 1 by the sign of a's score; everything else kept.
-Path pathSignum(const Path& a);
-// Lines cannot be multiplied: fails with "Path multiplication!".
-[[noreturn]] Path pathMultiply(const Path& a, const Path& b);
 
 // Score of p, depth 0, no moves, origin "onlyScore from " + p's origin.
 Path onlyScore(const Path& p);
-// Line a given the score of line b: a's moves and depth, b's score, origin combined.
-Path combineLines(const Path& a, const Path& b);
 
 // Score at or beyond the mate bound either way.
 constexpr bool isMateScore(int32_t s) { return s >= mateBound || s <= -mateBound; }

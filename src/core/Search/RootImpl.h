@@ -10,20 +10,20 @@
 #include <utility>
 #include <vector>
 
+#include "Hash/TransTab.h"
 #include "Search/Albeta.h"
 #include "Search/Path.h"
 #include "Search/Reductions.h"
 #include "Search/SearchNode.h"
 #include "Search/SearchTypes.h"
+#include "Struct/IntegerOps.h"
 #include "Struct/Scores.h"
 
 namespace root_detail {
 
 // Scores are 32-bit; negation and the window arithmetic wrap instead of overflowing.
-constexpr int32_t wrapNeg(int32_t a) { return static_cast<int32_t>(0u - static_cast<uint32_t>(a)); }
-constexpr int32_t wrapAdd(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
+using ::wrapAdd;
+using ::wrapNeg;
 
 // Values fixed for one root search.
 struct RootFrame {
@@ -83,7 +83,7 @@ bool rootMoveResult(N& node, PVState& st, NSt& n, Move m, bool legal, const Root
     };
 
     if (f.depth == 1) {
-        if (line.pathDepth >= 1) node.writeTTEntry(line.pathDepth, 2, score, m, static_cast<int32_t>(moveNodes));
+        if (line.pathDepth >= 1) node.writeTTEntry(line.pathDepth, TTExact, score, m, static_cast<int32_t>(moveNodes));
         // Every line of the first depth is a candidate, but a move after the best one fails low on its
         // null window and brings back the best score as a bound: only a line that raised it is exact.
         pvslInsert(1, line, moveNodes, legal, n.pvsl, score > bestScore);
@@ -121,14 +121,14 @@ bool rootMoveResult(N& node, PVState& st, NSt& n, Move m, bool legal, const Root
         // iteration's moves: the interface must not see it as a new best line.
         if (!childAborted && legal)
             node.reportMsg(SearchMsg::bestMv(reported, st.draft, node.nodeCount(), line.pathMoves.toVector()));
-        if (line.pathDepth >= 1) node.writeTTEntry(line.pathDepth, 2, score, m, static_cast<int32_t>(moveNodes));
+        if (line.pathDepth >= 1) node.writeTTEntry(line.pathDepth, TTExact, score, m, static_cast<int32_t>(moveNodes));
         pvslInsert(f.depth, line, moveNodes, legal, n.pvsl);
         offerPartial(reported);
         takeAsBest(n, std::move(line));
         return false;
     }
 
-    if (line.pathDepth >= 1) node.writeTTEntry(line.pathDepth, 1, score, m, static_cast<int32_t>(moveNodes));
+    if (line.pathDepth >= 1) node.writeTTEntry(line.pathDepth, TTLower, score, m, static_cast<int32_t>(moveNodes));
     node.rewardMove(true, f.depth, st.absdp, m);
     pvslInsert(f.depth, line, moveNodes, legal, n.pvsl);
     if (score > beta) {

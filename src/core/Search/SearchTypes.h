@@ -48,7 +48,7 @@ public:
     // where the clock is not polled (depth 1, no stop time).
     virtual bool ctxStopRequested() { return false; }
 
-    // Seeds the generator of ctxRandomBelow.
+    // Seeds the generator of ctxRandomBelow. Tests only.
     void ctxSeedRandom(uint64_t seed) { randomState_ = seed; }
     // An integer drawn uniformly from 0 .. n-1 (n >= 1); advances the generator.
     uint32_t ctxRandomBelow(uint32_t n);
@@ -65,14 +65,14 @@ struct MoveOutcome {
     int32_t value;
     static constexpr MoveOutcome exten(int32_t n) { return {Exten, n}; }
     static constexpr MoveOutcome final(int32_t n) { return {Final, n}; }
-    bool isFinal() const { return kind == Final; }
+    bool isFinal() const { return kind == Final; }  // tests only
     constexpr bool operator==(const MoveOutcome&) const = default;
 };
 
 // A transposition-table entry as the search reads it; depth <= 0 means none.
 struct TTEntry {
     int32_t depth;
-    int32_t type;
+    int32_t type;  // a TTEntryType
     int32_t score;
     Move move;
     int32_t nodes;
@@ -133,7 +133,7 @@ struct MoveList {
 };
 
 enum NodeType : uint8_t { PVNode, CutNode, AllNode };
-// "PVNode", "CutNode", "AllNode".
+// "PVNode", "CutNode", "AllNode". Tests only.
 const char* nodeTypeText(NodeType t);
 
 // Up to two killer moves, newest first; the scores are stored and never read.

@@ -1,7 +1,5 @@
 #include "Search/Status.h"
 
-std::shared_ptr<HistoryTable> newHistory() { return std::make_shared<HistoryTable>(); }
-
 std::string showsPrec(int prec, const Stats& s, const std::string& tail) {
     const std::string body =
         "Stats {nodes = " + std::to_string(s.nodes) + ", maxmvs = " + std::to_string(s.maxmvs) + "}";

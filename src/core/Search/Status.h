@@ -23,9 +23,6 @@ struct Stats {
 inline constexpr int historySize = 81920;
 using HistoryTable = std::array<int32_t, historySize>;
 
-// A new history table with every counter 0.
-std::shared_ptr<HistoryTable> newHistory();
-
 // The search state. Copies share the transposition-table memory behind ttable and the history
 // table: a counter written through one copy is read through every other.
 struct MyState {
@@ -43,6 +40,7 @@ struct MyState {
 inline const MyPos& currentPos(const MyState& s) { return s.posStack.back(); }
 
 // Text form "Stats {nodes = 12, maxmvs = 0}", enclosed in parentheses at precedence 11 and above.
+// Kept, not called: nothing in the programs writes it.
 std::string showsPrec(int prec, const Stats& s, const std::string& tail);
 std::string show(const Stats& s);
 std::string showList(std::span<const Stats> xs, const std::string& tail);

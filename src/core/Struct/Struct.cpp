@@ -6,6 +6,8 @@
 
 void fatalError(std::string msg) { throw EngineError(msg); }
 
+// The bounds texts here and in pieceCodeTab are fixed texts, compared byte for byte by the tests: "Ix{Int}.index"
+// and "(Array.!)" name the system's own table operations, not code of this tree.
 int tableIndex(int i, int lower, int upper) {
     if (i < lower || i > upper)
         fatalError("Ix{Int}.index: Index (" + std::to_string(i) + ") out of range ((" + std::to_string(lower) + "," +
@@ -50,9 +52,7 @@ SquareContent squareContentOf(const MyPos& p, int sq) {
     const uint64_t bit = (sq >= 0 && sq < 64) ? uint64_t{1} << sq : 0;
     if ((p.occup & bit) == 0) return Empty;
     const Color c = (p.white & bit) ? White : Black;
-    const int code = ((p.basicPos.bpslide & bit) ? 4 : 0) | ((p.basicPos.bpkkrq & bit) ? 2 : 0) |
-                     ((p.basicPos.bpdiag & bit) ? 1 : 0);
-    return Busy(c, pieceCodeTab(code));
+    return Busy(c, checkedPieceAt(p.basicPos, sq));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -66,9 +66,13 @@ namespace {
 constexpr int epFirstSquare = 24;
 constexpr int epLastSquare = 39;
 
-constexpr int codeOfSquare(const BPos& b, int sq) {
-    return static_cast<int>(((b.bpslide >> sq) & 1) << 2 | ((b.bpkkrq >> sq) & 1) << 1 | ((b.bpdiag >> sq) & 1));
-}
+// Fixed texts: the system's exact fatal-error messages of a bad promotion letter or piece, which the tests
+// compare byte for byte. The locations in them ("Struct\Struct:(380,11)-(383,29)") are part of the text and
+// name no line of this tree.
+constexpr const char* badPromoLetterText =
+    "Struct\\Struct:(380,11)-(383,29): Non-exhaustive patterns in function chToPc\n";
+constexpr const char* badPromoPieceText =
+    "Struct\\Struct:(396,11)-(399,29): Non-exhaustive patterns in function pcToCh\n";
 
 Piece chToPc(char c) {
     switch (c) {
@@ -76,7 +80,7 @@ Piece chToPc(char c) {
         case 'r': return Rook;
         case 'n': return Knight;
         case 'b': return Bishop;
-        default: fatalError("Struct\\Struct:(380,11)-(383,29): Non-exhaustive patterns in function chToPc\n");
+        default: fatalError(badPromoLetterText);
     }
 }
 
@@ -86,7 +90,7 @@ char pcToCh(Piece p) {
         case Bishop: return 'b';
         case Rook: return 'r';
         case Queen: return 'q';
-        default: fatalError("Struct\\Struct:(396,11)-(399,29): Non-exhaustive patterns in function pcToCh\n");
+        default: fatalError(badPromoPieceText);
     }
 }
 
@@ -108,7 +112,7 @@ Move makePromoMove(Piece piece, int from, int to) {
 Move checkCastle(Move m, const MyPos& p) {
     if (!isNormalMove(m)) return m;
     const int from = moveFrom(m);
-    if (codeOfSquare(p.basicPos, from) != pieceCode(King)) return m;
+    if (pieceCodeAt(p.basicPos, from) != pieceCode(King)) return m;
     const int d = moveTo(m) - from;
     if (d != 2 && d != -2) return m;
     const Color side = (p.basicPos.bpepcas & sideToMoveBit) ? Black : White;
@@ -118,7 +122,7 @@ Move checkCastle(Move m, const MyPos& p) {
 Move checkEnPas(Move m, const MyPos& p) {
     if (!isNormalMove(m)) return m;
     const int from = moveFrom(m);
-    if (codeOfSquare(p.basicPos, from) != pieceCode(Pawn)) return m;
+    if (pieceCodeAt(p.basicPos, from) != pieceCode(Pawn)) return m;
     const int to = moveTo(m);
     if ((p.basicPos.bpepcas & enPasBitsMask & (uint64_t{1} << to)) == 0) return m;
     const bool whiteToMove = (p.basicPos.bpepcas & sideToMoveBit) == 0;

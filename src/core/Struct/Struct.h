@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "Struct/IntegerOps.h"
+
 // ---------------------------------------------------------------------------------------------
 // Colours, pieces and square contents
 
@@ -66,6 +68,20 @@ constexpr int pieceCode(Piece p) { return (isSlide(p) ? 4 : 0) | (isKkrq(p) ? 2 
 inline constexpr std::array<Piece, 8> pieceCodeTable{Pawn, Pawn, Knight, King, Pawn, Bishop, Rook, Queen};
 // Checked decoding of a piece code: code 0 or above 7 fails with the bounds text, code 4 as undefined element.
 Piece pieceCodeTab(int code);
+// Piece code 0..7 of square sq (0..63) of a packed board.
+constexpr int pieceCodeAt(const BPos& b, int sq) {
+    return static_cast<int>(((b.bpslide >> sq) & 1) << 2 | ((b.bpkkrq >> sq) & 1) << 1 | ((b.bpdiag >> sq) & 1));
+}
+// The piece on an occupied square sq (0..63) without checks, where the board is known to be consistent.
+constexpr Piece pieceAt(const BPos& b, int sq) { return pieceCodeTable[pieceCodeAt(b, sq)]; }
+// The piece on an occupied square sq (0..63). A code without a piece (0 or 4) only arises when a record's
+// occupancy disagrees with its board; it fails as pieceCodeTab does.
+inline Piece checkedPieceAt(const BPos& b, int sq) {
+    const int code = pieceCodeAt(b, sq);
+    if (code == 0 || code == 4) [[unlikely]]
+        return pieceCodeTab(code);
+    return pieceCodeTable[code];
+}
 
 // The state word one ply later; the clock stops at 255 so it never carries into the en-passant bits.
 constexpr uint64_t incHalfMoveClock(uint64_t w) {
@@ -136,7 +152,7 @@ struct MyPos {
     std::array<int32_t, maxStaticFeats> staticFeats;
     bool scored;                                     // false: staticScore/staticFeats still to be evaluated
     bool realMove;
-    // All 32 fields equal (lists element by element); the scored flag is not a field of the record.
+    // All 32 fields equal (lists element by element); the scored flag is not a field of the record. Tests only.
     bool operator==(const MyPos& o) const;
 };
 
@@ -155,8 +171,9 @@ constexpr uint64_t bpdiag(const MyPos& p) { return p.basicPos.bpdiag; }
 constexpr uint64_t bpepcas(const MyPos& p) { return p.basicPos.bpepcas; }
 
 // Content of a square (64 and above read Empty); occupancy and colour from occup/white, piece from the planes.
+// Tests only.
 SquareContent squareContentOf(const MyPos& p, int sq);
-// The half-move clock has reached 100.
+// The half-move clock has reached 100. Tests only.
 constexpr bool fiftyMoveReached(const MyPos& p) { return (p.basicPos.bpepcas & halfMoveClockMask) >= 0x6400; }
 // The half-move clock is not 0.
 constexpr bool halfMoveNonZero(const MyPos& p) { return (p.basicPos.bpepcas & halfMoveClockMask) != 0; }
@@ -212,8 +229,8 @@ constexpr Move castleMove(Color c, bool kingSide) {
 constexpr int moveFrom(Move m) { return static_cast<int>((m.w >> 6) & 63); }
 constexpr int moveTo(Move m) { return static_cast<int>(m.w & 63); }
 constexpr bool isNormalMove(Move m) { return (m.w & moveKindMask) == 0; }
-constexpr bool isCastle(Move m) { return (m.w & moveKindMask) == moveKindCastle; }
-constexpr bool isEnPassant(Move m) { return (m.w & moveKindMask) == moveKindEnPas; }
+constexpr bool isCastle(Move m) { return (m.w & moveKindMask) == moveKindCastle; }    // tests only
+constexpr bool isEnPassant(Move m) { return (m.w & moveKindMask) == moveKindEnPas; }  // tests only
 constexpr bool isPromotion(Move m) { return (m.w & moveKindMask) == moveKindPromo; }
 // Promotion piece (index bits 14-15).
 constexpr Piece promoPiece(Move m) { return promoPieceTable[(m.w >> 14) & 3]; }
@@ -222,7 +239,7 @@ constexpr std::pair<int, int> castleInfo(Move m) { return castleRookSquares[(m.w
 // Square of the pawn an en-passant move captures (index bits 14-17).
 int enPasSquare(Move m);
 constexpr bool moveIsTactical(Move m) { return (m.w & moveTacticalBit) != 0; }
-constexpr Move setMoveTactical(Move m) { return Move{m.w | moveTacticalBit}; }
+constexpr Move setMoveTactical(Move m) { return Move{m.w | moveTacticalBit}; }  // tests only
 
 // A king's two-file step of an ordinary move becomes the side to move's castling; other moves unchanged.
 Move checkCastle(Move m, const MyPos& p);
@@ -255,10 +272,11 @@ int tableIndex(int i, int lower, int upper);
 
 // Wrap-around difference later - earlier in milliseconds.
 constexpr int32_t millisBetween(int32_t earlier, int32_t later) {
-    return static_cast<int32_t>(static_cast<uint32_t>(later) - static_cast<uint32_t>(earlier));
+    return wrapSub(later, earlier);
 }
 
 // True once the clock value now has reached or passed deadline (valid while they lie < 2^31 ms apart).
+// Tests only.
 constexpr bool deadlineReached(int32_t now, int32_t deadline) {
     return millisBetween(deadline, now) >= 0;
 }

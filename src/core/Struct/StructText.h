@@ -1,6 +1,7 @@
 #pragma once
 // The system's text forms of the core value types: showsPrec(precedence, value, tail), show(value),
-// showList(values, tail).
+// showList(values, tail). The programs write colours, pieces, boards, positions and moves with
+// showsPrec, a colour with show and move lists with showList; the other forms only the tests use.
 
 #include <span>
 #include <string>

@@ -1,4 +1,5 @@
 #include "Context/Context.h"
+#include "Context/ContextExtras.h"
 
 namespace {
 

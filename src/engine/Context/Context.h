@@ -118,8 +118,8 @@ private:
 // The five alternatives of a progress message, in their tag order.
 enum class InfoTag : uint8_t { Info, InfoB, InfoD, InfoCM, InfoS };
 
-// A progress message for the interface. Only the fields of its alternative are meaningful; read
-// them through the accessors below, which fail for an alternative without the field.
+// A progress message for the interface. Only the fields of its alternative are meaningful: the
+// programs read them by the tag (the checked accessors are in Context/ContextExtras.h).
 struct Info {
     InfoTag tag = InfoTag::InfoS;
     int32_t depth = 0;
@@ -142,16 +142,6 @@ Info makeInfoD(int32_t depth);
 Info makeInfoCM(Move move, int32_t curMove);
 // A free text.
 Info makeInfoS(std::string text);
-
-// Field accessors; each fails with "No match in record selector <field>" on an alternative without it.
-int32_t infoDepth(const Info& i);
-int32_t infoTime(const Info& i);
-int64_t infoNodes(const Info& i);
-const std::vector<Move>& infoPv(const Info& i);
-int32_t infoScore(const Info& i);
-Move infoMove(const Info& i);
-int32_t infoCurMove(const Info& i);
-const std::string& infoString(const Info& i);
 
 // ---------------------------------------------------------------------------------------------
 // Changing state and context
@@ -201,10 +191,8 @@ Ctx newContext(Chg chg, WallTime startTime, int32_t logLevel, std::string paramF
 
 // The current wall-clock time.
 WallTime wallClockNow();
-// (seconds - 1300000000) * 1000 + picoseconds div 10^9, reduced to signed 32 bits (it wraps).
-int32_t milliFromClock(int64_t seconds, int64_t picoseconds);
-// The engine's millisecond clock: milliFromClock of the time. It is anchored on the wall clock once
-// and then advanced by a monotonic clock, so it never jumps when the wall clock is set.
+// The engine's millisecond clock: milliFromClock (Context/ContextExtras.h) of the time. It is anchored
+// on the wall clock once and then advanced by a monotonic clock, so it never jumps when the wall clock is set.
 int32_t currMilli();
 
 // ---------------------------------------------------------------------------------------------
@@ -244,10 +232,10 @@ template <class F>
 void modifyChg(const Ctx& ctx, F f) {
     ctx.chgVar->modify(f);
 }
-// modifyChg under its other name.
+// modifyChg under its other name. Kept, not called: the driver's updates all go through modifyChg.
 template <class F>
 void updateChg(const Ctx& ctx, F f) {
-    ctx.chgVar->modify(f);
+    modifyChg(ctx, std::move(f));
 }
 // f applied to the current Chg under the guard, without copying it.
 template <class F>

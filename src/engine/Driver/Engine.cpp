@@ -13,6 +13,7 @@
 #include "Driver/Writers.h"
 #include "Hash/TransTab.h"
 #include "Search/GameNode.h"
+#include "Search/History.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void forwardInfo(Info& msg, const Ctx& ctx) {
 StartUp initContext(const GConfig& config, const std::vector<std::string>& args) {
     const WallTime start = wallClockNow();
     const Cache cache = newCache(*config);
-    std::shared_ptr<HistoryTable> history = newHistory();
+    std::shared_ptr<HistoryTable> history = historyNew();
     const int32_t logLevel = config->getIntParamOr("logLevel", 0);
     const std::optional<std::string> named = args.empty() ? std::nullopt : std::optional<std::string>(args.front());
     LoadedEvalParams params = loadEvalParams(*config, programVersion, named);
@@ -164,7 +165,7 @@ bool dispatchUci(const UciCommand& cmd, Driver& d) {
             return false;
         case UciCommand::Go: doGo(cmd.goOptions, d); return false;
         case UciCommand::Stop: doStop(d); return false;
-        case UciCommand::Ponderhit: return false;
+        case UciCommand::Ponderhit: return false;  // kept: the parser never makes it
         case UciCommand::Quit: return quitHandler(ctx);
     }
     return false;

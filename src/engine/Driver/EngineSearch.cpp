@@ -9,6 +9,7 @@
 #include "Driver/InfoLines.h"
 #include "Driver/Replies.h"
 #include "Driver/TimeControl.h"
+#include "Struct/IntegerOps.h"
 
 namespace {
 
@@ -16,11 +17,11 @@ const char* const stoppedMessage = "searchTheTree terminated by exception: threa
 
 // The stop time ms after the clock reading start; 0 would read as "no limit".
 int32_t stopTimeAt(int32_t start, int64_t ms) {
-    const auto t = static_cast<int32_t>(static_cast<uint32_t>(start) + static_cast<uint32_t>(ms));
+    const int32_t t = wrapAdd(start, static_cast<int32_t>(ms));
     return t == 0 ? -1 : t;
 }
 
-int32_t floorHalf(int32_t v) { return v >= 0 ? v / 2 : -((-static_cast<int64_t>(v) + 1) / 2); }
+int32_t floorHalf(int32_t v) { return static_cast<int32_t>(floorDiv(v, 2)); }
 
 }  // namespace
 

@@ -8,14 +8,6 @@
 
 namespace {
 
-// Occupant kind of an occupied square, from the piece planes.
-Piece pieceOn(const MyPos& p, int sq) {
-    const uint64_t b = bit(sq);
-    const int code = ((p.basicPos.bpslide & b) ? 4 : 0) | ((p.basicPos.bpkkrq & b) ? 2 : 0) |
-                     ((p.basicPos.bpdiag & b) ? 1 : 0);
-    return pieceCodeTable[static_cast<size_t>(code)];
-}
-
 uint64_t piecesOf(const MyPos& p, Color c) { return c == White ? p.white : (p.occup & p.basicPos.bpblack); }
 
 // Castling of side c on one wing: both castle bits present, the squares between king and rook empty,
@@ -54,7 +46,7 @@ int pseudoLegalMoves(const MyPos& p, int epTarget, Move* out) {
         }
     };
     for (int from : bitSquares(own)) {
-        const Piece pc = pieceOn(p, from);
+        const Piece pc = pieceAt(p.basicPos, from);
         if (pc == Pawn) {
             const int one = from + forward;
             if (one >= 0 && one < 64 && !(p.occup & bit(one))) {

@@ -1,15 +1,7 @@
 #include "Driver/InfoLines.h"
 
+#include "Struct/IntegerOps.h"
 #include "Struct/Scores.h"
-
-namespace {
-
-int32_t floorDiv32(int32_t a, int32_t b) {
-    const int64_t q = static_cast<int64_t>(a) / b;
-    return static_cast<int32_t>((static_cast<int64_t>(a) % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q);
-}
-
-}  // namespace
 
 std::string oneLine(const std::string& text) {
     std::string s;
@@ -38,9 +30,9 @@ std::string bestMoveLine(const std::string& moveText) { return "bestmove " + mov
 std::string formatScore(int32_t score) {
     const int64_t s = score;
     // A mate score counts plies; the interface is told moves: the mating side's count rounds up.
-    if (s >= mateBound) return " score mate " + std::to_string(floorDiv32(static_cast<int32_t>(mateValue + 1 - s), 2));
+    if (s >= mateBound) return " score mate " + std::to_string(floorDiv(static_cast<int32_t>(mateValue + 1 - s), 2));
     if (s <= -mateBound)
-        return " score mate " + std::to_string(floorDiv32(static_cast<int32_t>(-mateValue - s), 2));
+        return " score mate " + std::to_string(floorDiv(static_cast<int32_t>(-mateValue - s), 2));
     return " score cp " + std::to_string(score);
 }
 

@@ -5,6 +5,7 @@
 #include "Moves/Board.h"
 #include "Moves/Fen.h"
 #include "Search/GameNode.h"
+#include "Search/History.h"
 
 const MyPos& refreshedStartPosition() {
     static const MyPos p = [] {
@@ -40,7 +41,7 @@ std::variant<MyState, std::string> positionState(const PositionSpec& spec, const
         if (singlePieceTest(root)) return "FEN \"" + spec.fen + "\": the side not to move is in check";
         epTarget = fenEnPassantTarget(root, spec.fen);
     }
-    MyState st{{root}, prev.ttable, newHistory(), Stats{0, 0}, prev.evalState};
+    MyState st{{root}, prev.ttable, historyNew(), Stats{0, 0}, prev.evalState};
     st.posStack.reserve(moves.size() + 1);
     for (size_t i = 0; i < moves.size(); ++i) {
         const MyPos& cur = currentPos(st);

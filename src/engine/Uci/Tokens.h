@@ -36,7 +36,7 @@ Reply<std::string> keywordHelperP(std::string_view keyword, const ParseState& s)
 Reply<int> squareP(const ParseState& s);
 // A move in UCI text: two squares and an optional lower-case promotion letter (q, r, b, n). Skips no blanks.
 Reply<Move> moveTextP(const ParseState& s);
-// moveTextP on a text from line 1, column 1; the text need not end after the move.
+// moveTextP on a text from line 1, column 1; the text need not end after the move. Tests only.
 std::variant<Move, ParseError> parseMoveText(std::string_view text);
 
 // Six FEN fields, each checked only for its characters, one white-space character between fields; yields the

@@ -38,7 +38,8 @@ struct GoOption {
     bool operator==(const GoOption& o) const;
 };
 
-// One parsed line. Only the fields of the kind are filled; the others keep their defaults.
+// One parsed line. Only the fields of the kind are filled; the others keep their defaults. Ponderhit is
+// kept though no parser makes it ("ponderhit" is not a command).
 struct UciCommand {
     enum Kind { Uci, Debug, IsReady, SetOption, UciNewGame, Position, Go, Stop, Ponderhit, Quit };
     Kind kind = Uci;

@@ -1,4 +1,4 @@
-#include "Moves/BitBoards.h"
+#include "Moves/BitBoardsExtras.h"
 
 uint64_t fileMask(int f) { return fileMasks[tableIndex(f, 0, 7)]; }
 
