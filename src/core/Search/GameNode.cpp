@@ -18,8 +18,6 @@ namespace {
 // Plies of search the stack is prepared for before a push may have to grow it.
 constexpr std::size_t stackHeadroom = 512;
 
-// The value of a move that leaves the mover's king en prise or takes a king.
-
 [[noreturn]] void emptyStackError(const char* op) { fatalError(std::string(op) + ": empty position stack"); }
 
 // Evaluates a pushed position the first time its score is needed.
