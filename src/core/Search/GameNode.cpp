@@ -84,7 +84,7 @@ MoveOutcome playMoveWorker(MyState& s, bool realMove, Move m, bool skipDrawTests
 
     if (illegal) return MoveOutcome::final(mateValue);
     if (skipDrawTests) return MoveOutcome::exten(ext);
-    if ((np.basicPos.bpepcas & halfMoveClockMask) >= 0x6400) {
+    if (fiftyMoveReached(np)) {
         // The move that reaches the fifty-move limit may also mate; the mate stands.
         if (givesCheck && !sideCanMove(np, sideToMove(np))) return MoveOutcome::exten(ext);
         return MoveOutcome::final(0);
@@ -236,8 +236,8 @@ bool GameNode::isPlayableLineMove(Move m) const {
     // has left would fail there, so only the generator's own castlings pass.
     const MyPos& p = current();
     Move castlings[2];
-    const Move* end = genCastleMoves(p, sideToMove(p), castlings);
-    return std::find(static_cast<const Move*>(castlings), end, m) != end;
+    Move* const end = genCastleMoves(p, sideToMove(p), castlings);
+    return std::find(castlings, end, m) != end;
 }
 
 bool GameNode::killerFits(Move m1, Move m2) const {

@@ -173,7 +173,7 @@ constexpr uint64_t bpepcas(const MyPos& p) { return p.basicPos.bpepcas; }
 // Content of a square (64 and above read Empty); occupancy and colour from occup/white, piece from the planes.
 // Tests only.
 SquareContent squareContentOf(const MyPos& p, int sq);
-// The half-move clock has reached 100. Tests only.
+// The half-move clock has reached 100.
 constexpr bool fiftyMoveReached(const MyPos& p) { return (p.basicPos.bpepcas & halfMoveClockMask) >= 0x6400; }
 // The half-move clock is not 0.
 constexpr bool halfMoveNonZero(const MyPos& p) { return (p.basicPos.bpepcas & halfMoveClockMask) != 0; }
@@ -229,7 +229,7 @@ constexpr Move castleMove(Color c, bool kingSide) {
 constexpr int moveFrom(Move m) { return static_cast<int>((m.w >> 6) & 63); }
 constexpr int moveTo(Move m) { return static_cast<int>(m.w & 63); }
 constexpr bool isNormalMove(Move m) { return (m.w & moveKindMask) == 0; }
-constexpr bool isCastle(Move m) { return (m.w & moveKindMask) == moveKindCastle; }    // tests only
+constexpr bool isCastle(Move m) { return (m.w & moveKindMask) == moveKindCastle; }
 constexpr bool isEnPassant(Move m) { return (m.w & moveKindMask) == moveKindEnPas; }  // tests only
 constexpr bool isPromotion(Move m) { return (m.w & moveKindMask) == moveKindPromo; }
 // Promotion piece (index bits 14-15).
