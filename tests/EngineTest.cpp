@@ -248,6 +248,49 @@ TEST(Engine, ATinyAllotmentGivesTheFirstDepthAStopTime) {
             << c.remaining << "+" << c.inc << " / " << c.movesToGo;
 }
 
+TEST(Engine, TheTimePlanSaysWhenADepthStopsAndWhetherAnotherBegins) {
+    // A search started at the clock reading 10000 whose first depth ends at now with score, depth and
+    // root moves as given: the first depth's stop time, the time left to the deadline, whether another
+    // depth begins and, if so, its stop time.
+    struct Case {
+        SearchLimits limits;
+        int32_t now, score, depth;
+        size_t rootMoves;
+        int32_t firstStop;
+        int64_t timeLeft;
+        bool another;
+        int32_t nextStop;
+    };
+    const SearchLimits minute{.remaining = 60000};  // budget 2000, hard limit 3560, cap 1946 at score 0
+    const Case cases[] = {
+        {{}, 10300, 10, 1, 20, 0, -300, true, 0},     // no clock: no stop time, only the depth limit ends it
+        {{}, 10300, 10, 4, 1, 0, -300, true, 0},      //   not even with a single root move
+        {minute, 10300, 10, 1, 20, 0, 1700, true, 11946},  // 1700 left of 2000: deeper, stopped at the cap
+        {minute, 11250, 40, 2, 20, 0, 350, false, 0},      // winning: 1600, and 350 is not above half of it
+        {minute, 11150, -40, 2, 20, 0, 1250, true, 11946}, // losing: 2400, and 1250 is above half of it
+        {minute, 11946, -900, 5, 20, 0, 22054, false, 0},  // time left, but the cap has come
+        {minute, 10300, 10, 4, 1, 0, 1700, false, 0},      // a single root move after the fourth depth
+        {minute, 10300, 10, 3, 1, 0, 1700, true, 11946},   //   but not before
+        {{.remaining = 5000, .increment = 5000}, 10050, 0, 1, 20, 0, 150, true, 10396},  // the hard limit
+        {{.remaining = 400}, 10001, 0, 1, 20, 10002, 199, false, 0},
+        {{.remaining = 300000, .movesToGo = 40}, 10300, 0, 1, 20, 0, 7200, true, 17475},  // the equal share
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.limits.remaining) + "+" + std::to_string(c.limits.increment) +
+                                 " at " + std::to_string(c.now) + " depth " + std::to_string(c.depth);
+        const TimePlan plan(c.limits, 10000);
+        EXPECT_EQ(plan.stopTime(std::nullopt), c.firstStop) << what;
+        const DepthClock clock = plan.afterDepth(c.now, c.score);
+        EXPECT_EQ(clock.timeLeft, c.timeLeft) << what;
+        EXPECT_EQ(plan.startAnotherDepth(clock, c.depth, c.rootMoves), c.another) << what;
+        if (c.another) {
+            EXPECT_EQ(plan.stopTime(clock), c.nextStop) << what;
+        }
+    }
+    // A stop time never reads as the 0 of "no limit", even where the clock wraps through it.
+    EXPECT_EQ(TimePlan({.remaining = 400}, -2).stopTime(std::nullopt), -1);
+}
+
 TEST(Engine, TheMonitorsStopQueryAnswersYesOnceItsStopTimeHasPassed) {
     Chg chg;
     chg.config = defaultGConfig();
@@ -570,7 +613,7 @@ TEST(Engine, AFirstDepthPastItsStopTimeAnswersALegalMoveWithoutAFailureLine) {
     chg.engState = builtState(positionState(fenSpec(fen), {}, startState()));
     chg.srchStrtMs = static_cast<int32_t>(static_cast<uint32_t>(currMilli()) - 100000u);
     const MyPos root = currentPos(chg.engState);
-    const SearchRun run = runSearch(std::move(chg), SearchLimits{63, 10, 0, 20});
+    const SearchRun run = runSearch(std::move(chg), SearchLimits{.remaining = 63, .increment = 10});
     ASSERT_FALSE(run.out.empty());
     ASSERT_EQ(run.out.back().rfind("bestmove ", 0), 0u) << run.out.back();
     EXPECT_TRUE(legalMoveFor(root, -1, mv(run.out.back().substr(9))));
@@ -587,7 +630,7 @@ TEST(Engine, AFailedSearchIsReportedAndLeavesTheEngineIdle) {
     Chg chg;
     chg.engState = startState();
     chg.engState.posStack.clear();  // the search cannot run without a position: it fails at once
-    const SearchRun run = runSearch(std::move(chg), SearchLimits{0, 0, 0, 3});
+    const SearchRun run = runSearch(std::move(chg), SearchLimits{.maxDepth = 3});
     const std::vector<std::string>& out = run.out;
     ASSERT_GE(out.size(), 3u);
     EXPECT_EQ(out[out.size() - 3].rfind("info string searchTheTree terminated by exception: ", 0), 0u)

@@ -5,15 +5,21 @@ The engine plays both sides in one process. The measured side searches with "go 
 own clock, which is charged the wall time from sending "go" to reading "bestmove" (and credited the increment);
 the other side answers "go depth N" and is charged nothing. A game that ends in mate or stalemate is followed by
 a new one from the start position on the same clock, until the measured side has made --moves moves or its
-flag has fallen. For each time control it reports whether the clock survived, the lowest clock seen after a
-move, and how many answers came from the first depth alone (and how many of those the clock cut off).
+flag has fallen. For each run it reports whether the clock survived, the lowest clock seen after a move, and
+how many answers came from the first depth alone (and how many of those the clock cut off); for each time
+control, how many runs survived and the lowest clock of them all.
 
-  drain.py --engine build/release/Brevitor --tc 1000+0,5000+0 --moves 250 --trials 3
+  drain.py --engine build/release/Brevitor --tc 1000+0,5000+0,1000+10,10000+100 --moves 250 --trials 3
+
+With --jobs N, N runs go at once, each with an engine of its own, as testers play one game per core:
+
+  drain.py --engine build/release/Brevitor --tc 1000+10,1000+0 --jobs 8
 
 A benchmark, not a test: the machine's load shows in the result. Exit status 1 when a flag fell.
 """
 
 import argparse
+import multiprocessing
 import os
 import select
 import shutil
@@ -132,12 +138,26 @@ def drain(engine, start_ms, inc_ms, moves_wanted, other_depth, trace):
     return made, lowest, depth_one, cut_one, games
 
 
+def run(job):
+    """One drain in a fresh engine: the arguments of drain() and the result, or an error text."""
+    path, timeout, start_ms, inc_ms, moves, other_depth, trace = job
+    try:
+        engine = Engine(path, timeout)
+        try:
+            return drain(engine, start_ms, inc_ms, moves, other_depth, trace), None
+        finally:
+            engine.close()
+    except (OSError, RuntimeError, TimeoutError) as e:
+        return None, str(e)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--engine", required=True)
     ap.add_argument("--tc", default="1000+0,5000+0", help="comma-separated clocks as <ms>+<increment ms>")
     ap.add_argument("--moves", type=int, default=250, help="moves of the measured side to survive")
-    ap.add_argument("--trials", type=int, default=1, help="runs per clock, each in a fresh engine")
+    ap.add_argument("--trials", type=int, default=1, help="rounds per clock")
+    ap.add_argument("--jobs", type=int, default=1, help="runs at once in each round, each in a fresh engine")
     ap.add_argument("--other-depth", type=int, default=2, help="depth of the other side's answers")
     ap.add_argument("--timeout", type=float, default=60, help="seconds one answer may take")
     ap.add_argument("--trace", action="store_true", help="print every measured move")
@@ -148,18 +168,29 @@ def main():
     for tc in args.tc.split(","):
         start_ms, _, inc = tc.partition("+")
         start_ms, inc_ms = int(start_ms), int(inc or 0)
+        jobs = [(path, args.timeout, start_ms, inc_ms, args.moves, args.other_depth, args.trace)] * args.jobs
+        survivors = runs = 0
+        lowest_of_all = float(start_ms)
         for trial in range(1, args.trials + 1):
-            engine = Engine(path, args.timeout)
-            try:
-                made, lowest, depth_one, cut_one, games = drain(engine, start_ms, inc_ms, args.moves, args.other_depth,
-                                                       args.trace)
-            finally:
-                engine.close()
-            survived = made >= args.moves and lowest > 0
-            fell += not survived
-            verdict = "survived" if survived else f"flag fell at move {made}"
-            print(f"{start_ms}+{inc_ms} trial {trial}: {verdict}; {made} moves in {games} games, lowest clock "
-                  f"{lowest:.1f} ms, {depth_one} answers from depth 1 ({cut_one} of them cut off)", flush=True)
+            # Each drain reads its engine on a process of its own: no run waits for another's turn.
+            with multiprocessing.Pool(args.jobs) as pool:
+                results = pool.map(run, jobs)
+            for job, (result, error) in enumerate(results, 1):
+                runs += 1
+                name = f"{start_ms}+{inc_ms} trial {trial}" + (f" job {job}" if args.jobs > 1 else "")
+                if error is not None:
+                    fell += 1
+                    print(f"{name}: failed: {error}", flush=True)
+                    continue
+                made, lowest, depth_one, cut_one, games = result
+                survived = made >= args.moves and lowest > 0
+                survivors += survived
+                fell += not survived
+                lowest_of_all = min(lowest_of_all, lowest)
+                verdict = "survived" if survived else f"flag fell at move {made}"
+                print(f"{name}: {verdict}; {made} moves in {games} games, lowest clock {lowest:.1f} ms, "
+                      f"{depth_one} answers from depth 1 ({cut_one} of them cut off)", flush=True)
+        print(f"{start_ms}+{inc_ms}: {survivors} of {runs} survived, lowest clock {lowest_of_all:.1f} ms", flush=True)
     return 1 if fell else 0
 
 

@@ -8,20 +8,10 @@
 #include "Driver/GuiMoves.h"
 #include "Driver/InfoLines.h"
 #include "Driver/Replies.h"
-#include "Driver/TimeControl.h"
-#include "Struct/IntegerOps.h"
 
 namespace {
 
 const char* const stoppedMessage = "searchTheTree terminated by exception: thread killed";
-
-// The stop time ms after the clock reading start; 0 would read as "no limit".
-int32_t stopTimeAt(int32_t start, int64_t ms) {
-    const int32_t t = wrapAdd(start, static_cast<int32_t>(ms));
-    return t == 0 ? -1 : t;
-}
-
-int32_t floorHalf(int32_t v) { return static_cast<int32_t>(floorDiv(v, 2)); }
 
 }  // namespace
 
@@ -49,26 +39,20 @@ void finishSearch(const std::vector<Move>& pv, const Ctx& ctx) {
 
 void searchTheTree(const SearchLimits& limits, int32_t firstDepth, EngineCtxMon& mon) {
     const Ctx& ctx = mon.ctx();
-    const bool hasClock = !(limits.remaining == 0 && limits.increment == 0);
-    // The move's hard end, counted from the search start: no depth may run past it, whatever the budget says.
-    const int64_t moveCap = hasClock ? moveTimeCap(limits.remaining, limits.increment, limits.movesToGo) : 0;
-    // Without a stop time of its own the first depth runs to its end.
-    std::optional<int64_t> firstStop =
-        hasClock ? firstDepthStop(limits.remaining, limits.increment, limits.movesToGo) : std::nullopt;
+    // The search start is set before the search thread starts and stays while it runs.
+    const TimePlan plan(limits, inspectChg(ctx, [](const Chg& c) { return c.srchStrtMs; }));
     int32_t depth = firstDepth;
-    int32_t stopTime = 0;
+    std::optional<DepthClock> lastClock;
     std::optional<int32_t> lastScore;
     std::vector<Move> lastPv;
     std::vector<Move> rootMoves;
     std::vector<Move> completedPv;  // line of the deepest completed depth
     for (;;) {
         const Chg chg = readChg(ctx);
-        const int32_t start = chg.srchStrtMs;
-        if (firstStop) {
-            stopTime = stopTimeAt(start, *firstStop);
-            firstStop.reset();
-        }
+        const int32_t stopTime = plan.stopTime(lastClock);
         ctxLog("Info", "Time = " + std::to_string(limits.remaining) + " Timx = " + std::to_string(stopTime), ctx);
+        // The search reads the clock itself only from its second depth on: a first depth hears of its
+        // stop time through the stop query.
         mon.limitStopQuery(depth == 1 ? stopTime : 0);
         DepthResult r = searchAtDepth(depth, stopTime, chg.engState, lastScore, lastPv, rootMoves, mon);
         if (!r.aborted) {
@@ -77,16 +61,13 @@ void searchTheTree(const SearchLimits& limits, int32_t firstDepth, EngineCtxMon&
             modifyChg(ctx, [&](Chg& c) { c.engState = std::move(r.state); });
         }
         const int32_t now = currMilli();
-        const int32_t score = r.aborted ? lastScore.value_or(r.score) : r.score;
-        const auto [budget, hardLimit] = timeForMove(limits.remaining, limits.increment, limits.movesToGo, score);
-        const int32_t adjusted = scoreAdjustTime(budget, score);
-        const int64_t elapsed = millisBetween(start, now);
-        const int64_t timeLeft = static_cast<int64_t>(adjusted) - elapsed;
+        const DepthClock clock = plan.afterDepth(now, r.aborted ? lastScore.value_or(r.score) : r.score);
         ctxLog("Info",
                "Depth " + std::to_string(depth) + " Score " + std::to_string(r.score) + " in ms " +
-                   std::to_string(now) + " remaining " + std::to_string(timeLeft) + " path " + showMoveList(r.pv, ""),
+                   std::to_string(now) + " remaining " + std::to_string(clock.timeLeft) + " path " +
+                   showMoveList(r.pv, ""),
                ctx);
-        ctxLog("Info", "compTime: " + std::to_string(budget) + " / " + std::to_string(hardLimit), ctx);
+        ctxLog("Info", "compTime: " + std::to_string(clock.budget) + " / " + std::to_string(clock.hardLimit), ctx);
 
         // A depth cut off by the clock or a stop answers from the deepest completed depth, unless the cut
         // depth had already finished a root line of its own, which is then the better informed one.
@@ -105,7 +86,7 @@ void searchTheTree(const SearchLimits& limits, int32_t firstDepth, EngineCtxMon&
             return;
         }
         // Without a move on the board (mate or stalemate) no depth can tell more than the first.
-        if (!r.aborted && r.pv.empty()) {
+        if (r.pv.empty()) {
             finishSearch(r.pv, ctx);
             return;
         }
@@ -114,22 +95,9 @@ void searchTheTree(const SearchLimits& limits, int32_t firstDepth, EngineCtxMon&
             finishSearch(r.pv, ctx);
             return;
         }
-        if (adjusted > 0 && timeLeft <= floorHalf(adjusted)) {
+        if (!plan.startAnotherDepth(clock, depth, r.rootMoves.size())) {
             finishSearch(r.pv, ctx);
             return;
-        }
-        if (adjusted > 0 && r.rootMoves.size() == 1 && depth >= 4) {
-            finishSearch(r.pv, ctx);
-            return;
-        }
-        int32_t nextStop = 0;
-        if (hasClock) {
-            const int64_t offset = std::min<int64_t>(elapsed + hardLimit, moveCap);
-            if (offset <= elapsed) {  // no time left for a deeper depth: it would only be given up at once
-                finishSearch(r.pv, ctx);
-                return;
-            }
-            nextStop = stopTimeAt(start, offset);
         }
         if (!inspectChg(ctx, [](const Chg& c) { return c.working; })) {
             ctxLog("Info", "in searchTheTree: not working", ctx);
@@ -137,7 +105,7 @@ void searchTheTree(const SearchLimits& limits, int32_t firstDepth, EngineCtxMon&
             return;
         }
         ++depth;
-        stopTime = nextStop;
+        lastClock = clock;
         lastScore = r.score;
         lastPv = std::move(r.pv);
         rootMoves = std::move(r.rootMoves);

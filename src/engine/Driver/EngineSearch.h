@@ -7,22 +7,15 @@
 #include <vector>
 
 #include "Context/Context.h"
+#include "Driver/TimeControl.h"
 
 class EngineCtxMon;
 
 // The engine's search context over ctx (one per engine: the random choice draws from its generator).
 std::shared_ptr<EngineCtxMon> newEngineMonitor(const Ctx& ctx);
 
-// The limits of one search as "go" gives them.
-struct SearchLimits {
-    int32_t remaining = 0;   // the engine's clock in ms, 0 when absent
-    int32_t increment = 0;   // its increment per move in ms, 0 when absent
-    int32_t movesToGo = 0;   // 0 when absent
-    int32_t maxDepth = 20;   // depth limit
-};
-
 // Searches depth after depth from firstDepth on, keeping each completed depth's line in Chg, until the
-// depth limit, the time allotment or a stop ends the search; then answers.
+// depth limit, the time plan or a stop ends the search; then answers.
 void searchTheTree(const SearchLimits& limits, int32_t firstDepth, EngineCtxMon& mon);
 
 // The body of a search thread: searchTheTree from the first depth under a handler for every exception.

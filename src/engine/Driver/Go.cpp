@@ -5,10 +5,10 @@
 #include "Search/GameNode.h"
 
 std::tuple<int32_t, int32_t, int32_t> goTimeParams(const std::vector<GoOption>& opts, Color c) {
-    const int32_t time = findTimeOpt(c, opts).value_or(0);
-    const int32_t inc = findIncOpt(c, opts).value_or(0);
-    if (time == 0 && inc == 0) return {0, 0, 0};
-    return {time, inc, getMovesToGo(opts).value_or(0)};
+    const SearchLimits clock{.remaining = findTimeOpt(c, opts).value_or(0),
+                             .increment = findIncOpt(c, opts).value_or(0)};
+    if (!clock.hasClock()) return {0, 0, 0};
+    return {clock.remaining, clock.increment, getMovesToGo(opts).value_or(0)};
 }
 
 void doGo(const std::vector<GoOption>& opts, Driver& d) {
@@ -27,11 +27,14 @@ void doGo(const std::vector<GoOption>& opts, Driver& d) {
     }
     const auto [remaining, inc, movesToGo] = goTimeParams(opts, side);
     const GConfig config = readChgConfig(ctx);
-    int32_t depthLimit = getDepth(opts).value_or(config->getIntParamOr("maxDepth", 20));
+    SearchLimits limits{.remaining = remaining,
+                        .increment = inc,
+                        .movesToGo = movesToGo,
+                        .maxDepth = getDepth(opts).value_or(config->getIntParamOr("maxDepth", 20))};
     // A clock the interface names but that has run out (0, or negative, which reads as 0) is no
     // "no clock": searching without limit would lose the game on time, so one depth answers at once.
-    if (remaining == 0 && inc == 0 && findTimeOpt(side, opts)) depthLimit = 1;
-    startSearch(SearchLimits{remaining, inc, movesToGo, depthLimit}, d);
+    if (!limits.hasClock() && findTimeOpt(side, opts)) limits.maxDepth = 1;
+    startSearch(limits, d);
 }
 
 void startSearch(const SearchLimits& limits, Driver& d) {

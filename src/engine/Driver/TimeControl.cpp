@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "Struct/IntegerOps.h"
+#include "Struct/Struct.h"
 
 namespace {
 
@@ -62,17 +64,11 @@ int64_t moveTimeCap(int32_t remaining, int32_t inc, int32_t movesToGo) {
     if (remaining <= 0) return halfInc;
     const int64_t available = static_cast<int64_t>(remaining) - clockSafetyMargin(remaining);
     if (available <= 0) return 0;
-    // A clock that the increment does not refill must last: with moves to go each move gets its equal
-    // share (the budget below 8 s ignores the count and would overspend until the last moves), and in
-    // sudden death an eighth per move would empty it within some forty moves, so the share is that of a
-    // game with thirty moves still to play.
     if (movesToGo > 0 || inc > 0) {
         const int64_t share = movesToGo > 0 ? movesToGo : 8;
         return std::min(available, available / share + halfInc);
     }
-    // Yet thirty is a guess: a game that goes on would shrink the clock by a thirtieth a move until the
-    // fixed cost of every answer empties it. The reserve pays for the moves beyond the guess.
-    const int64_t spendable = available - reserveMoves * reserveMsPerMove;
+    const int64_t spendable = available - clockReserveMs;
     return spendable > 0 ? spendable / movesLeftTable[0] : 0;
 }
 
@@ -81,4 +77,42 @@ std::optional<int64_t> firstDepthStop(int32_t remaining, int32_t inc, int32_t mo
     if (cap >= firstDepthCutBelowMs) return std::nullopt;
     const int64_t least = std::min<int64_t>(firstDepthLeastMs, std::max<int64_t>(remaining, 0) / 2);
     return std::max(cap, least);
+}
+
+TimePlan::TimePlan(const SearchLimits& limits, int32_t searchStart) : limits_(limits), start_(searchStart) {
+    if (!limits.hasClock()) return;
+    moveCap_ = moveTimeCap(limits.remaining, limits.increment, limits.movesToGo);
+    firstStop_ = firstDepthStop(limits.remaining, limits.increment, limits.movesToGo);
+}
+
+int32_t TimePlan::stopTime(const std::optional<DepthClock>& previous) const {
+    std::optional<int64_t> offset;
+    if (!previous)
+        offset = firstStop_;
+    else if (limits_.hasClock())
+        offset = nextStopOffset(*previous);
+    if (!offset) return 0;
+    // 0 would read as "no limit".
+    const int32_t t = wrapAdd(start_, static_cast<int32_t>(*offset));
+    return t == 0 ? -1 : t;
+}
+
+DepthClock TimePlan::afterDepth(int32_t now, int32_t score) const {
+    DepthClock c;
+    std::tie(c.budget, c.hardLimit) = timeForMove(limits_.remaining, limits_.increment, limits_.movesToGo, score);
+    c.adjusted = scoreAdjustTime(c.budget, score);
+    c.elapsed = millisBetween(start_, now);
+    c.timeLeft = static_cast<int64_t>(c.adjusted) - c.elapsed;
+    return c;
+}
+
+bool TimePlan::startAnotherDepth(const DepthClock& c, int32_t depth, size_t rootMoves) const {
+    if (c.adjusted > 0 && c.timeLeft <= floorDiv(c.adjusted, 2)) return false;
+    if (c.adjusted > 0 && rootMoves == 1 && depth >= 4) return false;
+    // A depth with no time left would only be given up at once.
+    return !limits_.hasClock() || nextStopOffset(c) > c.elapsed;
+}
+
+int64_t TimePlan::nextStopOffset(const DepthClock& c) const {
+    return std::min<int64_t>(c.elapsed + c.hardLimit, moveCap_);
 }
