@@ -183,13 +183,16 @@ TEST(Engine, MoveTimeCapKeepsAReserveOnTheClock) {
         int64_t cap;
     };
     const Case cases[] = {
-        {2000, 50, 0, 263},      // (2000 - 92) / 8 + 25
-        {236, 50, 0, 49},        // the steady state of 2 s + 50 ms: a move spends about the increment
+        {2000, 50, 0, 188},      // (2000 - 92 - 600) / 8 + 25
+        {857, 50, 0, 50},        // the steady state of 2 s + 50 ms, four increments beyond the reserve: a move
+                                 // spends about the increment
+        {650, 50, 0, 0},         // at the reserve: nothing beyond the first depth, so the increment refills
+        {236, 50, 0, 0},         //   the clock (a share without reserve settled here, near four increments)
         {1000, 0, 0, 11},        // sudden death: (1000 - 61 - 600) / 30, the clock must last the whole game
         {5000, 0, 40, 120},      // 40 moves in 5 s: (5000 - 186) / 40, an equal share for each move
         {10000, 0, 1, 9658},     // the last move before the time control may use all but the margin
         {10000, 0, 2, 4829},
-        {40, 100, 0, 9},         // little beyond the margin: that little, whatever the increment
+        {40, 100, 0, 0},         // a little beyond the margin, all of it in the reserve: nothing
         {20, 100, 0, 0},         // nothing beyond the margin
         {0, 2000, 0, 1000},      // nothing on the clock: half the increment
         {-500, 2000, 0, 1000},
@@ -212,15 +215,35 @@ TEST(Engine, SuddenDeathKeepsAReserveForTheMovesStillToCome) {
         {100, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(moveTimeCap(c.remaining, 0, 0), c.cap) << c.remaining;
-    // A long game whose every move costs its cap and a fixed 2 ms besides (the round trip, a first depth):
-    // the clock levels off instead of shrinking by a thirtieth a move until that cost empties it (a share
-    // of a thirtieth of the whole clock lost on time at move 108 from one second, 157 from five).
-    for (const int32_t start : {1000, 5000, 60000}) {
-        int64_t clock = start;
+}
+
+TEST(Engine, EveryClockLastsALongGameWhenEachAnswerSpendsItsAllotment) {
+    // 250 moves, each spending its whole cap and a fixed 2 ms besides (the round trip, a first depth), the
+    // clock credited the increment after each and refilled at each time control. A share of the whole
+    // clock lost on time at move 108 from 1 s + 0, 157 from 5 s + 0; one without reserve with an increment
+    // settled near four increments (58 ms at 1 s + 10 ms, where any delay loses the game).
+    struct Case {
+        int32_t start, inc, movesToGo;
+        int64_t lowestAtLeast;
+    };
+    const Case cases[] = {
+        {1000, 10, 0, 600},   {10000, 100, 0, 900}, {2000, 50, 0, 700}, {60000, 1000, 0, 3000},
+        {100, 100, 0, 90},    // from under the reserve: each answer spends less than the increment
+        {1000, 0, 0, 250},    {5000, 0, 0, 400},    {60000, 0, 0, 550},
+        {5000, 0, 40, 30},    // the last move before each control may spend all but the margin
+    };
+    for (const Case& c : cases) {
+        int64_t clock = c.start;
+        int64_t lowest = clock;
+        int32_t toGo = c.movesToGo;
         for (int move = 1; move <= 250; ++move) {
-            clock -= moveTimeCap(static_cast<int32_t>(clock), 0, 0) + 2;
-            ASSERT_GT(clock, 0) << start << " ms: the flag falls at move " << move;
+            clock -= moveTimeCap(static_cast<int32_t>(clock), c.inc, toGo) + 2;
+            lowest = std::min(lowest, clock);
+            clock += c.inc;
+            if (toGo == 1) clock += c.start;
+            if (toGo > 0) toGo = toGo == 1 ? c.movesToGo : toGo - 1;
         }
+        EXPECT_GE(lowest, c.lowestAtLeast) << c.start << "+" << c.inc << " / " << c.movesToGo;
     }
 }
 
@@ -230,9 +253,9 @@ TEST(Engine, ATinyAllotmentGivesTheFirstDepthAStopTime) {
         std::optional<int64_t> stop;
     };
     const Case cases[] = {
-        {63, 10, 0, 9},               // the cap: (63 - 31) / 8 + 5
+        {63, 10, 0, 2},               // at the reserve with an increment too: the least a first depth is given
         {1000, 0, 0, 11},             // the cap in sudden death
-        {2000, 50, 0, 263},
+        {2000, 50, 0, 188},
         {640, 0, 0, 2},               // no cap beyond the reserve: the least a first depth is given
         {100, 0, 40, 2},              // cap 1
         {3, 0, 0, 1},                 // not more than half the clock
@@ -272,6 +295,7 @@ TEST(Engine, TheTimePlanSaysWhenADepthStopsAndWhetherAnotherBegins) {
         {minute, 10300, 10, 4, 1, 0, 1700, false, 0},      // a single root move after the fourth depth
         {minute, 10300, 10, 3, 1, 0, 1700, true, 11946},   //   but not before
         {{.remaining = 5000, .increment = 5000}, 10050, 0, 1, 20, 0, 150, true, 10396},  // the hard limit
+        {{.remaining = 63, .increment = 10}, 10001, 0, 1, 20, 10002, 199, false, 0},     // at the reserve
         {{.remaining = 400}, 10001, 0, 1, 20, 10002, 199, false, 0},
         {{.remaining = 300000, .movesToGo = 40}, 10300, 0, 1, 20, 0, 7200, true, 17475},  // the equal share
     };

@@ -64,12 +64,19 @@ int64_t moveTimeCap(int32_t remaining, int32_t inc, int32_t movesToGo) {
     if (remaining <= 0) return halfInc;
     const int64_t available = static_cast<int64_t>(remaining) - clockSafetyMargin(remaining);
     if (available <= 0) return 0;
-    if (movesToGo > 0 || inc > 0) {
-        const int64_t share = movesToGo > 0 ? movesToGo : 8;
-        return std::min(available, available / share + halfInc);
-    }
+    // A clock with moves to go is refilled at the time control: each move gets its equal share (the
+    // budget below 8 s ignores the count and would overspend until the last moves).
+    if (movesToGo > 0) return std::min(available, available / movesToGo + halfInc);
+    // Any other clock must last a game of unknown length. A share of what is left shrinks with the clock
+    // until the fixed cost of every answer, which no share controls, empties it; the reserve pays for
+    // those answers, and a move at or under it answers after its first depth.
     const int64_t spendable = available - clockReserveMs;
-    return spendable > 0 ? spendable / movesLeftTable[0] : 0;
+    if (spendable <= 0) return 0;
+    // With an increment a move spends about the increment once four increments lie beyond the reserve,
+    // and less below that, so the clock climbs back far above the increment.
+    if (inc > 0) return std::min(available, spendable / 8 + halfInc);
+    // In sudden death the share of a game with thirty moves still to play.
+    return spendable / movesLeftTable[0];
 }
 
 std::optional<int64_t> firstDepthStop(int32_t remaining, int32_t inc, int32_t movesToGo) {

@@ -35,7 +35,7 @@ int32_t scoreAdjustTime(int32_t budget, int32_t score);
 // "go" and our "bestmove" that the search does not see (pipes, scheduling, reading the clock late).
 int64_t clockSafetyMargin(int32_t remaining);
 
-// Sudden death keeps a reserve beyond the margin for this many moves still to come, at
+// A clock without moves to go keeps a reserve beyond the margin for this many moves still to come, at
 // this cost each: a first depth, the round trip to the interface and the delays of a busy machine.
 inline constexpr int64_t reserveMoves = 60;
 inline constexpr int64_t reserveMsPerMove = 10;
@@ -49,10 +49,10 @@ inline constexpr int64_t firstDepthCutBelowMs = 1000;
 inline constexpr int64_t firstDepthLeastMs = 2;
 
 // The longest a move may take, counted from its search start, in ms; never more than the remaining time
-// less the safety margin. With moves to go, an equal share of that plus half the increment; with an
-// increment, an eighth of it plus half the increment; in sudden death a thirtieth of what lies beyond
-// the reserve (nothing once the clock is down to it). With nothing left on the clock, half the
-// increment. Never negative. Only meaningful when the search has a clock.
+// less the safety margin. With moves to go, an equal share of that plus half the increment. Otherwise
+// only what lies beyond the reserve is shared out (nothing once the clock is down to it): an eighth of
+// it plus half the increment with an increment, a thirtieth in sudden death. With nothing left on the
+// clock, half the increment. Never negative. Only meaningful when the search has a clock.
 int64_t moveTimeCap(int32_t remaining, int32_t inc, int32_t movesToGo);
 
 // When the first depth of a move must stop, in ms from its search start: nothing while the move's cap
