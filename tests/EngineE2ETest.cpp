@@ -31,7 +31,7 @@
 #include "Moves/Board.h"
 #include "Moves/Moves.h"
 #include "Search/History.h"
-#include "TestSupport.h"
+#include "EngineTestSupport.h"
 
 #ifndef BREVITOR_PATH
 #error "BREVITOR_PATH must name the built engine"

@@ -26,7 +26,7 @@
 #include "Moves/Fen.h"
 #include "Moves/Moves.h"
 #include "Search/History.h"
-#include "TestSupport.h"
+#include "EngineTestSupport.h"
 
 namespace {
 

@@ -151,6 +151,25 @@ TEST(EvalItems, GiveTheWorkedFeaturesOfConcretePositions) {
     }
 }
 
+// allItemFeatures places every item's features at the item's first parameter, as the item table states.
+TEST(EvalItems, AllItemFeaturesHoldsEachItemAtItsFirstParameter) {
+    const std::vector<const char*> fens{
+        "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/4PN2/PP3PPP/RNBQKB1R w KQ - 0 9",
+        "4k3/1P6/8/3pP3/8/2n5/6r1/R3K2R w KQ d6 0 1",
+        "k7/8/8/8/8/8/PP6/KR3qq1 w - - 0 1",
+    };
+    for (const char* fen : fens) {
+        const MyPos p = positionOf(fen);
+        const EvalFeatures all = allItemFeatures(p, dflt()).feats;
+        for (const EvalItem& item : evalItems) {
+            EvalFeatures own{};
+            item.evalItemFeats(p, own.data());
+            EXPECT_EQ(feats(all, item.firstParam, item.paramCount), feats(own, 0, item.paramCount))
+                << item.name << " in " << fen;
+        }
+    }
+}
+
 TEST(EvalItems, PawnlessCorrectionUsesMinusFivePawns) {
     const MyPos p = positionOf("r3k3/8/8/8/8/8/8/R3K2R w - - 0 1");
     int32_t out[1];

@@ -1,6 +1,8 @@
 #pragma once
 // Helpers the module tests share: positions and search states from FEN text, square and move names,
 // search contexts that stay quiet, and a seedable generator whose output is fixed on every platform.
+// Only core headers: the core modules' tests link the core library alone (the engine's helpers are in
+// EngineTestSupport.h).
 
 #include <cstdint>
 #include <initializer_list>
@@ -17,7 +19,6 @@
 #include "Search/SearchTypes.h"
 #include "Search/Status.h"
 #include "Struct/Struct.h"
-#include "Uci/Uci.h"
 
 inline constexpr const char* startFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
@@ -46,10 +47,6 @@ inline Move mv(std::string_view text) {
     const Move m = makeMove(sq(text.data()), sq(text.data() + 2));
     return text.size() == 5 ? promoFromChar(text[4], m) : m;
 }
-
-// The "position" arguments of the start position and of a FEN text.
-inline PositionSpec startSpec() { return PositionSpec{PositionSpec::StartPos, ""}; }
-inline PositionSpec fenSpec(const std::string& fen) { return PositionSpec{PositionSpec::Pos, fen}; }
 
 // The refreshed position of a FEN text the test trusts (a bad text is a fault of the test).
 inline MyPos positionOf(std::string_view fen) {

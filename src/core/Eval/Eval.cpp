@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "Moves/BitBoards.h"
@@ -134,6 +135,20 @@ int32_t pawnlessRaw(const MyPos& pos, const EvalState& state) {
         drive = driveBase + d * d - kingGap * kingGap;
     }
     return blackBare ? pos.mater + drive : pos.mater - drive;
+}
+
+// Item I's features, written from its first parameter on. The item is a compile-time constant, so the call is
+// direct and the feature operation inlines as if the call were written out with its offset.
+template <std::size_t I>
+void writeItemFeats(const MyPos& pos, int32_t* feats) {
+    constexpr EvalItem item = evalItems[I];
+    item.evalItemFeats(pos, feats + item.firstParam);
+}
+
+// Every item's features, in evaluation order.
+template <std::size_t... I>
+void writeItemFeats(const MyPos& pos, int32_t* feats, std::index_sequence<I...>) {
+    (writeItemFeats<I>(pos, feats), ...);
 }
 
 } // namespace
@@ -268,17 +283,7 @@ const EvalState& defaultEvalState() {
 EvalResult allItemFeatures(const MyPos& pos, const EvalState& state) {
     EvalResult r{};
     int32_t* f = r.feats.data();
-    materialFeats(pos, f + 0);
-    redundanceFeats(pos, f + 1);
-    nrCorrectionFeats(pos, f + 3);
-    rookPawnFeats(pos, f + 4);
-    kingSafeFeats(pos, f + 5);
-    kingOpenFeats(pos, f + 6);
-    kingCenterFeats(pos, f + 8);
-    lastLineFeats(pos, f + 9);
-    mobilityFeats(pos, f + 10);
-    centerFeats(pos, f + 14);
-    passPawnsFeats(pos, f + 15);
+    writeItemFeats(pos, f, std::make_index_sequence<evalItemCount>{});
     uint32_t sum = 0;  // the sum wraps as 32-bit Int arithmetic does
     for (int i = 0; i < evalParamCount; ++i)
         sum += static_cast<uint32_t>(f[i]) * static_cast<uint32_t>(state.paramWeights[i]);

@@ -38,7 +38,7 @@ struct EvalParam {
     double maxValue;
 };
 
-// The twenty parameters in their global order (the items' lists concatenated in evaluation order).
+// The evalParamCount parameters in their global order (the items' lists concatenated in evaluation order).
 inline constexpr std::array<EvalParam, evalParamCount> evalParams{{
     {"materialDiff", 1, 1, 1},
     {"bishopPair", 50, 0, 100},
@@ -76,7 +76,10 @@ struct EvalItem {
     }
 };
 
-// Feature operations of the eleven items.
+// Number of evaluation items.
+inline constexpr int evalItemCount = 11;
+
+// Feature operations of the evalItemCount items.
 void materialFeats(const MyPos& pos, int32_t* out);
 void redundanceFeats(const MyPos& pos, int32_t* out);
 void nrCorrectionFeats(const MyPos& pos, int32_t* out);
@@ -89,8 +92,9 @@ void mobilityFeats(const MyPos& pos, int32_t* out);
 void centerFeats(const MyPos& pos, int32_t* out);
 void passPawnsFeats(const MyPos& pos, int32_t* out);
 
-// The eleven items in evaluation order; this order fixes the order of parameters and features.
-inline constexpr std::array<EvalItem, 11> evalItems{{
+// The items in evaluation order; this order fixes the order of parameters and features. Each item writes its
+// features from its first parameter on (allItemFeatures takes the offsets from here).
+inline constexpr std::array<EvalItem, evalItemCount> evalItems{{
     {"Material", 0, 1, materialFeats},
     {"Redundance", 1, 2, redundanceFeats},
     {"NRCorrection", 3, 1, nrCorrectionFeats},
@@ -104,7 +108,19 @@ inline constexpr std::array<EvalItem, 11> evalItems{{
     {"PassPawns", 15, 5, passPawnsFeats},
 }};
 
-// The twenty parameter names in the global order (for the engine's start-up log).
+// The items' parameter slices follow each other without gap or overlap and end at evalParamCount, so the
+// features they write fill an EvalFeatures exactly once.
+constexpr bool evalItemsTileParams() {
+    int next = 0;
+    for (const EvalItem& item : evalItems) {
+        if (item.evalItemFeats == nullptr || item.paramCount < 1 || item.firstParam != next) return false;
+        next += item.paramCount;
+    }
+    return next == evalParamCount;
+}
+static_assert(evalItemsTileParams(), "evalItems must cover the parameters 0 .. evalParamCount-1 in order");
+
+// The evalParamCount parameter names in the global order (for the engine's start-up log).
 const std::array<std::string_view, evalParamCount>& evalParamSpecs();
 
 // Index of the parameter of that exact (case-sensitive) name, or -1.

@@ -8,10 +8,7 @@
 #include "Moves/Moves.h"
 #include "Struct/Struct.h"
 
-// Pair lists use Moves.h's SqPair (origin, destination).
-// Room for the longest pair list of one position: pseudo-legal lists can exceed the 218 legal
-// moves of the richest known position, so keep a wide margin.
-inline constexpr int maxPairs = 512;
+// Pair lists use Moves.h's SqPair (origin, destination); Struct.h's maxPairs holds the longest.
 
 // Key-and-material pair that a move carries through its square steps.
 struct KeyMater {

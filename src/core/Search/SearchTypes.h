@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "Moves/Board.h"
 #include "Search/Path.h"
 #include "Struct/Scores.h"
 #include "Struct/Struct.h"

@@ -188,6 +188,10 @@ struct Move {
     constexpr bool operator==(const Move&) const = default;
 };
 
+// Room for the longest (origin, destination) pair list of one position: pseudo-legal lists can exceed the
+// 218 legal moves of the richest known position, so keep a wide margin.
+inline constexpr int maxPairs = 512;
+
 inline constexpr uint32_t moveKindMask = 0x3000;
 inline constexpr uint32_t moveKindCastle = 0x1000;
 inline constexpr uint32_t moveKindEnPas = 0x2000;
