@@ -115,7 +115,7 @@ Path childSearchStep(N& node, PVState& st, const NSt& nst, const NodeFrame& f, i
 
     MoveSpan childPv = nst.pvcont;
     Move entryMove{0};
-    if (childPv.empty() && entry.depth > 0 && entry.type >= TTLower) {  // kept: never taken in the programs
+    if (childPv.empty() && entry.depth > 0 && isLowerBound(entry.type)) {  // kept: never taken in the programs
         entryMove = entry.move;
         childPv = MoveSpan{&entryMove, 1};
     }
@@ -278,7 +278,7 @@ template <SearchNode N> std::optional<Move> ttProbe(N& node, PVState& st) {
     ++st.stats.sRetr;
     if (e.depth > 0) {  // kept: never taken in the programs
         ++st.stats.sRSuc;
-        if (e.type >= TTLower) return e.move;
+        if (isLowerBound(e.type)) return e.move;
     }
     return std::nullopt;
 }

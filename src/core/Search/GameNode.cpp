@@ -273,7 +273,7 @@ void GameNode::doNullMove() {
     np.scored = false;
 }
 
-void GameNode::writeTTEntry(int32_t, int32_t, int32_t, Move, int32_t) {}
+void GameNode::writeTTEntry(int32_t, TTEntryType, int32_t, Move, int32_t) {}
 
 RootCandidate GameNode::pickAmongBest(bool takeFirst, std::span<const RootCandidate> candidates) {
     if (takeFirst) {

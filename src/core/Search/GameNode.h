@@ -50,8 +50,6 @@ class GameNode {
 public:
     GameNode(MyState& state, CtxMon& ctx);
 
-    MyState& state() { return st_; }
-    CtxMon& ctx() { return ctx_; }
     // The current position.
     const MyPos& current() const;
 
@@ -89,7 +87,7 @@ public:
     // The table is never consulted: always noTTEntry.
     TTEntry readTTEntry() const { return noTTEntry; }
     // Stores nothing.
-    void writeTTEntry(int32_t depth, int32_t type, int32_t score, Move m, int32_t nodes);
+    void writeTTEntry(int32_t depth, TTEntryType type, int32_t score, Move m, int32_t nodes);
     // The moves made on the state so far, in 64 bits (the count the interface is shown).
     int64_t nodeCount() const { return static_cast<int64_t>(st_.nodeTotal); }
     // Hands the message to the context.

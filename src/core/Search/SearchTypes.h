@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "Hash/TransTab.h"
 #include "Moves/Board.h"
 #include "Search/Path.h"
 #include "Struct/Scores.h"
@@ -65,21 +66,20 @@ struct MoveOutcome {
     int32_t value;
     static constexpr MoveOutcome exten(int32_t n) { return {Exten, n}; }
     static constexpr MoveOutcome final(int32_t n) { return {Final, n}; }
-    bool isFinal() const { return kind == Final; }  // tests only
     constexpr bool operator==(const MoveOutcome&) const = default;
 };
 
 // A transposition-table entry as the search reads it; depth <= 0 means none.
 struct TTEntry {
     int32_t depth;
-    int32_t type;  // a TTEntryType
+    TTEntryType type;
     int32_t score;
     Move move;
     int32_t nodes;
     constexpr bool operator==(const TTEntry&) const = default;
 };
 // The answer of a probe that finds nothing.
-inline constexpr TTEntry noTTEntry{-1, 0, 0, Move{0}, 0};
+inline constexpr TTEntry noTTEntry{-1, TTUpper, 0, Move{0}, 0};
 
 // The request of one iteration of the search.
 struct ABC {
@@ -133,8 +133,6 @@ struct MoveList {
 };
 
 enum NodeType : uint8_t { PVNode, CutNode, AllNode };
-// "PVNode", "CutNode", "AllNode". Tests only.
-const char* nodeTypeText(NodeType t);
 
 // Up to two killer moves, newest first; the scores are stored and never read.
 struct Killer {

@@ -111,7 +111,6 @@ public:
 
     template <class T> Reply<T> ok(T v) { return okReply(std::move(v), consumed_, state_, std::move(error_)); }
     template <class T> Reply<T> fail() { return failReply<T>(consumed_, state_, std::move(error_)); }
-    const ParseState& state() const { return state_; }
 
 private:
     ParseState state_;
