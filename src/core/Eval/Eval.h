@@ -70,7 +70,7 @@ struct EvalItem {
     int paramCount;
     void (*evalItemFeats)(const MyPos& pos, int32_t* out);
 
-    // The item's parameter list. Tests only.
+    // The item's parameter list. Kept, not called: nothing asks an item for its parameters.
     std::span<const EvalParam> evalItemParams() const {
         return std::span<const EvalParam>(evalParams).subspan(firstParam, paramCount);
     }

@@ -7,6 +7,7 @@
 #include "Eval/Eval.h"
 #include "Hash/TransTab.h"
 #include "Moves/BitBoards.h"
+#include "Moves/BoardExtras.h"
 #include "Moves/BoardPrinter.h"
 #include "Moves/MoveGen.h"
 #include "Search/History.h"

@@ -56,7 +56,7 @@ public:
     // Score of the current position for its side to move: -20000 checkmated, 0 stalemated, else
     // its static evaluation (evaluated here on first read); fatal error for an illegal position.
     int32_t nodeScore();
-    // Material balance for the side to move. Kept, not called: the search never asks for it.
+    // Material balance for the side to move. Tests only: the search never asks for it.
     int32_t materialScore() const;
     // The node's moves in two lists: evasions and nothing when in check; else promotions and
     // captures (in exchange order when forceSee or depth >= exchangeOrderDepth), then castling and
@@ -72,7 +72,7 @@ public:
     bool isPlayableLineMove(Move m) const;
     // m1 and m2 have different destinations and m2's destination is empty.
     bool killerFits(Move m1, Move m2) const;
-    // False only when both origins hold pieces of one colour. Kept, not called: the search never asks for it.
+    // False only when both origins hold pieces of one colour. Tests only: the search never asks for it.
     bool targetSquareOk(Move m1, Move m2) const;
     // The current position's check board is not empty.
     bool sideToMoveInCheck() const;
