@@ -21,7 +21,8 @@
 Move captureMoveOf(const MyPos& p, SqPair pr);
 // Quiet moves as move words (bit 18 clear).
 Move quietMoveOf(const MyPos& p, SqPair pr);
-// Promotions: always to a queen.
+// Promotions: always to a queen. The board's queenPromoMove under the name that sits beside the node's
+// other two pair conversions.
 Move queenPromotionOf(SqPair pr);
 
 // Makes move m on the current position of s and pushes the result; counts one node. With realMove
@@ -32,7 +33,7 @@ Move queenPromotionOf(SqPair pr);
 MoveOutcome playMoveWorker(MyState& s, bool realMove, Move m, bool skipDrawTests);
 // The state with the transposition table's generation advanced ((gen + 1) AND 0x2F).
 MyState advanceGeneration(const MyState& s);
-// The same step under the engine driver's name.
+// advanceGeneration under the driver's name: to the driver the step readies the state for a new search.
 inline MyState initGameState(const MyState& s) { return advanceGeneration(s); }
 // The board of p as eight ranks followed by "================\n".
 std::string positionDump(const MyPos& p);

@@ -226,7 +226,8 @@ Move promoFromChar(char c, Move m);
 
 // UCI text of a move: e2e4, e7e8q.
 std::string showMove(Move m);
-// "[" moves joined by "," "]" followed by tail.
+// "[" moves joined by "," "]" followed by tail: showList of StructText.h under a name of its own, so that
+// the search and the driver's log lines need not include the text forms.
 std::string showMoveList(std::span<const Move> ms, const std::string& tail);
 
 // ---------------------------------------------------------------------------------------------
