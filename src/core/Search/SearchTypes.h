@@ -202,14 +202,14 @@ struct NSt {
     MoveSpan pvcont;          // the rest of the previous principal variation, for the node's first child
 };
 
-// The node's type for its moves after one became its best line: a PV or cut node goes on as a cut
-// node, an all node stays one.
-constexpr NodeType childNodeType(NodeType t) { return t == AllNode ? AllNode : CutNode; }
+// The node's own type once a move has become its best line: a PV or cut node goes on as a cut node,
+// an all node stays one.
+constexpr NodeType ownTypeAfterBest(NodeType t) { return t == AllNode ? AllNode : CutNode; }
 
 // A move's line became the node's best: its score is the new alpha, and the node leaves its first
 // line (later moves get null-window searches and no part of the previous principal variation).
 inline void takeAsBest(NSt& n, Path&& line) {
-    n.ownnt = childNodeType(n.ownnt);
+    n.ownnt = ownTypeAfterBest(n.ownnt);
     n.forpv = false;
     n.cursc = std::move(line);
     n.pvcont = MoveSpan{};
