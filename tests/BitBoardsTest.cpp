@@ -23,18 +23,17 @@ TEST(BitBoards, BitOfASquareOutsideTheBoardIsEmpty) {
     EXPECT_EQ(bit(-1), 0ULL);
 }
 
-TEST(BitBoards, BitScanFindsTheLowestSquareAndGives63ForAnEmptyBoard) {
+TEST(BitBoards, LsbFindsTheLowestSquareAndGives63ForAnEmptyBoard) {
     struct Case { uint64_t b; int sq; };
     const Case cases[] = {{0, 63}, {1, 0}, {0x8000000000000000ULL, 63}, {0x0000000000010100ULL, 8},
                           {0xFFFFFFFFFFFFFFFFULL, 0}, {0x0000100000000000ULL, 44}};
-    for (const Case& c : cases) {
-        EXPECT_EQ(bitScan(c.b), c.sq) << std::hex << c.b;
-        EXPECT_EQ(lsb(c.b), c.sq) << std::hex << c.b;
-    }
+    for (const Case& c : cases) EXPECT_EQ(lsb(c.b), c.sq) << std::hex << c.b;
     for (int s = 0; s < 64; ++s) {
-        EXPECT_EQ(bitScan(bit(s)), s);
-        EXPECT_EQ(bitScan(~0ULL << s), s);
+        EXPECT_EQ(lsb(bit(s)), s);
+        EXPECT_EQ(lsb(~0ULL << s), s);
     }
+    // At compile time the scan reads the de Bruijn table instead of the processor's instruction.
+    static_assert(lsb(0) == 63 && lsb(1) == 0 && lsb(0x0000000000010100ULL) == 8 && lsb(0x8000000000000000ULL) == 63);
 }
 
 TEST(BitBoards, BitScanTableStartsAsDerivedFromTheDeBruijnMultiplier) {
@@ -60,9 +59,9 @@ TEST(BitBoards, LowestBitClearBitsAndCounts) {
     EXPECT_FALSE(exactlyOneBit(0));
     EXPECT_TRUE(exactlyOneBit(0x8000000000000000ULL));
     EXPECT_FALSE(exactlyOneBit(3));
-    EXPECT_EQ(bitCount(0), 0);
+    EXPECT_EQ(popCount(0), 0);
     EXPECT_EQ(popCount(~0ULL), 64);
-    EXPECT_EQ(bitCount(0x8000000000000001ULL), 2);
+    EXPECT_EQ(popCount(0x8000000000000001ULL), 2);
 }
 
 TEST(BitBoards, SquaresOfABitboardComeLowestFirst) {

@@ -14,6 +14,7 @@
 #include "Moves/Fen.h"
 #include "Moves/Moves.h"
 #include "Struct/Struct.h"
+#include "Struct/StructExtras.h"
 
 #include "TestSupport.h"
 

@@ -26,6 +26,7 @@
 #include "Moves/Fen.h"
 #include "Moves/Moves.h"
 #include "Search/History.h"
+#include "Struct/StructExtras.h"
 #include "EngineTestSupport.h"
 
 namespace {

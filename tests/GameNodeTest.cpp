@@ -10,6 +10,7 @@
 #include "Moves/Fen.h"
 #include "Moves/Moves.h"
 #include "Search/History.h"
+#include "Struct/StructExtras.h"
 
 #include "TestSupport.h"
 

@@ -13,6 +13,7 @@
 #include "Moves/MoveGen.h"
 #include "Moves/MoveGenExtras.h"
 #include "Moves/Moves.h"
+#include "Struct/StructExtras.h"
 
 #include "TestSupport.h"
 

@@ -8,6 +8,7 @@
 
 #include "Uci/Parser.h"
 #include "Uci/Tokens.h"
+#include "Uci/TokensExtras.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "Search/Root.h"
 #include "Search/SearchNode.h"
 #include "Search/SearchTypes.h"
+#include "Struct/StructExtras.h"
 
 #include "ScriptNode.h"
 #include "TestSupport.h"

@@ -109,7 +109,7 @@ public:
         stack.push_back(n >= 0 ? n : stack.back());
     }
     TTEntry readTTEntry() { return noTTEntry; }
-    void writeTTEntry(int32_t, int32_t, int32_t, Move, int32_t) {}
+    void writeTTEntry(int32_t, TTEntryType, int32_t, Move, int32_t) {}
     int32_t nodeCount() { return nodes; }
     void reportMsg(const SearchMsg& m) { msgs.push_back(m); }
     bool timeIsUp(int32_t limit) {

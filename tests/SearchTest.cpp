@@ -19,6 +19,7 @@
 #include "Search/SearchNode.h"
 #include "Search/SearchTypes.h"
 #include "Struct/Scores.h"
+#include "Struct/StructExtras.h"
 
 #include "ScriptNode.h"
 #include "TestSupport.h"

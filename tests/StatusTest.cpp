@@ -1,4 +1,5 @@
 #include "Search/Status.h"
+#include "Search/StatusExtras.h"
 #include "Search/History.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,9 @@
 #include "Struct/Struct.h"
 #include "Struct/Enumerate.h"
 #include "Struct/IntegerOps.h"
+#include "Struct/StructExtras.h"
 #include "Struct/StructText.h"
+#include "Struct/StructTextExtras.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,9 @@
 
 namespace {
 
+// The type field's fourth value: no type the search stores, but the field holds it like the others.
+constexpr TTEntryType fourthType = static_cast<TTEntryType>(3);
+
 TEST(TransTab, DefaultSettingGivesHalfAMillionEntries) {
     const Cache c = newCache(defaultMConfig());
     EXPECT_EQ(c.ttLoMask, 0x7FFFFULL);
@@ -49,7 +52,7 @@ TEST(TransTab, PackingRoundTripsEveryFieldInRange) {
     const uint64_t zeMask = ~0x7FFFFULL;
     SplitMix64 rng{7};
     for (int depth = 0; depth <= 31; ++depth)
-        for (int nodeType = 0; nodeType <= 3; ++nodeType)
+        for (const TTEntryType nodeType : {TTUpper, TTLower, TTExact, fourthType})
             for (int i = 0; i < 200; ++i) {
                 const uint64_t key = i % 2 ? rng.next() : 0;
                 const uint64_t gen = rng.next() % 16;
@@ -63,8 +66,8 @@ TEST(TransTab, PackingRoundTripsEveryFieldInRange) {
             }
     for (int score : {-32768, -20000, -1, 0, 1, 20000, 32767}) {
         for (uint32_t move : {0u, 1u, 0x40000u, 0x7FFFFu}) {
-            const PCacheEn e = packEntry(zeMask, 15, ~0ULL, 31, 3, score, Move{move}, INT32_MIN);
-            EXPECT_EQ(unpackEntry(e), (CacheHit{31, 3, score, Move{move}, INT32_MIN}));
+            const PCacheEn e = packEntry(zeMask, 15, ~0ULL, 31, fourthType, score, Move{move}, INT32_MIN);
+            EXPECT_EQ(unpackEntry(e), (CacheHit{31, fourthType, score, Move{move}, INT32_MIN}));
         }
     }
 }
@@ -73,12 +76,20 @@ TEST(TransTab, OutOfRangeScoresAndCountsWrap) {
     struct Case { int score; int readBack; };
     const Case cases[] = {{32768, -32768}, {40000, -25536}, {-32769, 32767}};
     for (const Case& c : cases)
-        EXPECT_EQ(unpackEntry(packEntry(~0x7FFFFULL, 0, 0, 1, 1, c.score, Move{0}, 0)).score, c.readBack);
-    EXPECT_EQ(unpackEntry(packEntry(~0x7FFFFULL, 0, 0, 1, 1, 0, Move{0}, -1)).nodeCount, -1);
+        EXPECT_EQ(unpackEntry(packEntry(~0x7FFFFULL, 0, 0, 1, TTLower, c.score, Move{0}, 0)).score, c.readBack);
+    EXPECT_EQ(unpackEntry(packEntry(~0x7FFFFULL, 0, 0, 1, TTLower, 0, Move{0}, -1)).nodeCount, -1);
     // A depth of 32 spills into the node type; the score never reaches the key bits.
-    const CacheHit h = unpackEntry(packEntry(~0x7FFFFULL, 0, 0, 32, 0, 0, Move{0}, 0));
+    const CacheHit h = unpackEntry(packEntry(~0x7FFFFULL, 0, 0, 32, TTUpper, 0, Move{0}, 0));
     EXPECT_EQ(h.depth, 0);
-    EXPECT_EQ(h.nodeType, 1);
+    EXPECT_EQ(h.nodeType, TTLower);
+}
+
+TEST(TransTab, CutOffsAndExactScoresBoundTheNodeFromBelow) {
+    const struct {
+        TTEntryType type;
+        bool lowerBound;
+    } cases[] = {{TTUpper, false}, {TTLower, true}, {TTExact, true}};
+    for (const auto& c : cases) EXPECT_EQ(isLowerBound(c.type), c.lowerBound) << c.type;
 }
 
 TEST(TransTab, GenerationsCycleThroughSixteenValues) {
@@ -96,10 +107,10 @@ TEST(TransTab, AStoredEntryIsFoundAgainThroughAnyCopy) {
     const Cache copy = newGener(c);
     const uint64_t key = 0x123456789ABCDEF1ULL;
     EXPECT_FALSE(readCache(c, key).has_value());
-    writeCache(c, key, 7, 2, -1234, Move{0x1234}, 99999);
-    EXPECT_EQ(readCache(copy, key), (CacheHit{7, 2, -1234, Move{0x1234}, 99999}));
-    writeCache(copy, key, 9, 1, 50, Move{0x42}, 3);
-    EXPECT_EQ(readCache(c, key), (CacheHit{9, 1, 50, Move{0x42}, 3}));
+    writeCache(c, key, 7, TTExact, -1234, Move{0x1234}, 99999);
+    EXPECT_EQ(readCache(copy, key), (CacheHit{7, TTExact, -1234, Move{0x1234}, 99999}));
+    writeCache(copy, key, 9, TTLower, 50, Move{0x42}, 3);
+    EXPECT_EQ(readCache(c, key), (CacheHit{9, TTLower, 50, Move{0x42}, 3}));
 }
 
 // Keys in the bucket of key 0x...F1 that differ only in stored bits.
@@ -108,7 +119,7 @@ uint64_t sameBucket(uint64_t base, int variant) { return base ^ (static_cast<uin
 TEST(TransTab, KeysOfOtherBucketsOrOtherStoredBitsNeverMatch) {
     const Cache c = newCacheOfSize(0);
     const uint64_t key = 0xFEDCBA9876543210ULL;
-    writeCache(c, key, 3, 1, 10, Move{5}, 1);
+    writeCache(c, key, 3, TTLower, 10, Move{5}, 1);
     for (int b : {2, 5, 17}) EXPECT_FALSE(readCache(c, key ^ (1ULL << b)).has_value()) << b;
     for (int b : {0, 1, 18, 40, 63}) EXPECT_FALSE(readCache(c, key ^ (1ULL << b)).has_value()) << b;
     EXPECT_TRUE(readCache(c, key).has_value());
@@ -118,16 +129,16 @@ TEST(TransTab, ReplacementPrefersTheSameKeyThenTheFirstEntry) {
     const Cache c = newCacheOfSize(0);
     const uint64_t base = 0x0000000000001234ULL;  // bucket 0x48d, entries 0x1234..0x1237
     PCacheEn* bucket = c.ttMem.get() + (base & c.ttMask);
-    for (int v = 1; v <= 4; ++v) writeCache(c, sameBucket(base, v), v, 0, 0, Move{0}, v);
+    for (int v = 1; v <= 4; ++v) writeCache(c, sameBucket(base, v), v, TTUpper, 0, Move{0}, v);
     // Every store of a new key replaced entry 1 (entries 2 to 4 held zero keys of generation 0).
     EXPECT_EQ(unpackEntry(bucket[0]).nodeCount, 4);
     // Fill entries 2 to 4 directly, all of the current generation.
     for (int i = 1; i < 4; ++i)
-        bucket[i] = packEntry(c.ttZeMask, 0, sameBucket(base, 10 + i), 1, 0, 0, Move{0}, 10 + i);
-    writeCache(c, sameBucket(base, 20), 1, 0, 0, Move{0}, 20);
+        bucket[i] = packEntry(c.ttZeMask, 0, sameBucket(base, 10 + i), 1, TTUpper, 0, Move{0}, 10 + i);
+    writeCache(c, sameBucket(base, 20), 1, TTUpper, 0, Move{0}, 20);
     EXPECT_EQ(unpackEntry(bucket[0]).nodeCount, 20);
     // Same key as entry 4: it is overwritten there, never elsewhere.
-    writeCache(c, sameBucket(base, 13), 5, 0, 0, Move{0}, 33);
+    writeCache(c, sameBucket(base, 13), 5, TTUpper, 0, Move{0}, 33);
     EXPECT_EQ(unpackEntry(bucket[3]).nodeCount, 33);
     EXPECT_EQ(unpackEntry(bucket[0]).nodeCount, 20);
 }
@@ -149,11 +160,11 @@ TEST(TransTab, OlderEntriesWithSmallerKeyWordsAreReplacedFirst) {
     for (const Case& k : cases) {
         const Cache c = newCacheOfSize(0);
         PCacheEn* bucket = c.ttMem.get() + (base & c.ttMask);
-        bucket[0] = packEntry(c.ttZeMask, 0, sameBucket(base, k.key1), 1, 0, 0, Move{0}, 1);
-        bucket[1] = packEntry(c.ttZeMask, k.gen2, sameBucket(base, k.key2), 1, 0, 0, Move{0}, 2);
-        bucket[2] = packEntry(c.ttZeMask, k.gen3, sameBucket(base, k.key3), 1, 0, 0, Move{0}, 3);
-        bucket[3] = packEntry(c.ttZeMask, 7, sameBucket(base, 1), 1, 0, 0, Move{0}, 4);
-        writeCache(c, sameBucket(base, 30), 2, 0, 0, Move{0}, 99);
+        bucket[0] = packEntry(c.ttZeMask, 0, sameBucket(base, k.key1), 1, TTUpper, 0, Move{0}, 1);
+        bucket[1] = packEntry(c.ttZeMask, k.gen2, sameBucket(base, k.key2), 1, TTUpper, 0, Move{0}, 2);
+        bucket[2] = packEntry(c.ttZeMask, k.gen3, sameBucket(base, k.key3), 1, TTUpper, 0, Move{0}, 3);
+        bucket[3] = packEntry(c.ttZeMask, 7, sameBucket(base, 1), 1, TTUpper, 0, Move{0}, 4);
+        writeCache(c, sameBucket(base, 30), 2, TTUpper, 0, Move{0}, 99);
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(unpackEntry(bucket[i]).nodeCount, i == k.victim ? 99 : i + 1) << "victim " << k.victim;
     }
@@ -163,11 +174,11 @@ TEST(TransTab, TwoMatchingEntriesResolveToTheEarlierOne) {
     const Cache c = newCacheOfSize(0);
     const uint64_t key = 0x00000000000ABCD0ULL;
     PCacheEn* bucket = c.ttMem.get() + (key & c.ttMask);
-    bucket[1] = packEntry(c.ttZeMask, 0, key, 1, 0, 0, Move{0}, 1);
-    bucket[2] = packEntry(c.ttZeMask, 0, key, 2, 0, 0, Move{0}, 2);
-    bucket[0] = packEntry(c.ttZeMask, 0, sameBucket(key, 3), 1, 0, 0, Move{0}, 0);
+    bucket[1] = packEntry(c.ttZeMask, 0, key, 1, TTUpper, 0, Move{0}, 1);
+    bucket[2] = packEntry(c.ttZeMask, 0, key, 2, TTUpper, 0, Move{0}, 2);
+    bucket[0] = packEntry(c.ttZeMask, 0, sameBucket(key, 3), 1, TTUpper, 0, Move{0}, 0);
     EXPECT_EQ(readCache(c, key)->nodeCount, 1);
-    writeCache(c, key, 3, 0, 0, Move{0}, 7);
+    writeCache(c, key, 3, TTUpper, 0, Move{0}, 7);
     EXPECT_EQ(unpackEntry(bucket[1]).nodeCount, 7);
     EXPECT_EQ(unpackEntry(bucket[2]).nodeCount, 2);
 }

@@ -1,4 +1,5 @@
 #include "Hash/Zobrist.h"
+#include "Hash/ZobristExtras.h"
 
 #include <gtest/gtest.h>
 

@@ -44,10 +44,10 @@ std::optional<std::string> MConfig::getStrParam(const std::string& key) const {
 const MConfig& defaultMConfig() {
     static const MConfig dflt({{"logLevel", 0},
                                {"ttSize", intPower(2, 19)},
-                               {"ttWindow", 0},  // kept: nothing reads it
+                               {"ttWindow", 0},  // kept: the programs never read it
                                {"firstDepth", 1},
                                {"maxDepth", 20},
-                               {"graceMs", 200}},  // kept: nothing reads it
+                               {"graceMs", 200}},  // kept: the programs never read it
                               {{"evalParamsFile", "evalParams"}});
     return dflt;
 }

@@ -18,13 +18,13 @@ using GConfig = std::shared_ptr<const Config>;
 class Config {
 public:
     virtual ~Config() = default;
-    // A configuration read from a text whose meaning the implementation decides.
+    // A configuration read from a text whose meaning the implementation decides. Tests only.
     virtual GConfig readConfig(const std::string& text) const = 0;
-    // A copy with the integer setting key set to value.
+    // A copy with the integer setting key set to value. Tests only.
     virtual GConfig setIntParam(const std::string& key, int32_t value) const = 0;
     // The integer setting key, if present.
     virtual std::optional<int32_t> getIntParam(const std::string& key) const = 0;
-    // A copy with the text setting key set to value.
+    // A copy with the text setting key set to value. Tests only.
     virtual GConfig setStrParam(const std::string& key, const std::string& value) const = 0;
     // The text setting key, if present.
     virtual std::optional<std::string> getStrParam(const std::string& key) const = 0;
@@ -55,7 +55,7 @@ private:
 };
 
 // The built-in settings: logLevel 0, ttSize 2^19, ttWindow 0, firstDepth 1, maxDepth 20, graceMs 200,
-// evalParamsFile "evalParams". ttWindow and graceMs are kept though nothing reads them.
+// evalParamsFile "evalParams". ttWindow and graceMs are kept though the programs never read them.
 const MConfig& defaultMConfig();
 // The built-in settings as a GConfig.
 GConfig defaultGConfig();

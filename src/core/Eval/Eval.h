@@ -70,7 +70,7 @@ struct EvalItem {
     int paramCount;
     void (*evalItemFeats)(const MyPos& pos, int32_t* out);
 
-    // The item's parameter list. Tests only.
+    // The item's parameter list. Kept, not called: nothing asks an item for its parameters.
     std::span<const EvalParam> evalItemParams() const {
         return std::span<const EvalParam>(evalParams).subspan(firstParam, paramCount);
     }
@@ -109,11 +109,12 @@ inline constexpr std::array<EvalItem, evalItemCount> evalItems{{
 }};
 
 // The items' parameter slices follow each other without gap or overlap and end at evalParamCount, so the
-// features they write fill an EvalFeatures exactly once.
+// features they write fill an EvalFeatures exactly once. An entry left out of the table is empty and fails
+// here too. (Its function is not compared with null: sanitizer builds cannot do that at compile time.)
 constexpr bool evalItemsTileParams() {
     int next = 0;
     for (const EvalItem& item : evalItems) {
-        if (item.evalItemFeats == nullptr || item.paramCount < 1 || item.firstParam != next) return false;
+        if (item.paramCount < 1 || item.firstParam != next) return false;
         next += item.paramCount;
     }
     return next == evalParamCount;

@@ -31,6 +31,9 @@ enum TTEntryType : int32_t {
     TTLower = 1,  // the node was cut off: its score is at least the stored one
     TTExact = 2,  // the stored score is the node's score
 };
+// The stored score bounds the node's score from below (a cut-off or an exact score): the entry's move
+// is worth trying first.
+constexpr bool isLowerBound(TTEntryType t) { return t == TTLower || t == TTExact; }
 
 inline constexpr int64_t ttMinEntries = int64_t{1} << 18;
 // Largest table: 1 GiB of entries; larger settings are clamped to it.

@@ -1,7 +1,7 @@
 #include "Hash/TransTabExtras.h"
 
-PCacheEn packEntry(uint64_t ttZeMask, uint64_t gen, uint64_t key, int depth, int nodeType, int score, Move move,
-                   int32_t nodeCount) {
+PCacheEn packEntry(uint64_t ttZeMask, uint64_t gen, uint64_t key, int depth, TTEntryType nodeType, int score,
+                   Move move, int32_t nodeCount) {
     const uint64_t keyWord = (key & ttZeMask) | ((static_cast<uint64_t>(score) & 0xFFFF) << 2) | (key & 3);
     // Move, depth and node type share the low 32 bits unmasked: out-of-range values spill into the
     // neighbouring fields, but never past bit 31.
@@ -11,7 +11,8 @@ PCacheEn packEntry(uint64_t ttZeMask, uint64_t gen, uint64_t key, int depth, int
 }
 
 CacheHit unpackEntry(const PCacheEn& e) {
-    return CacheHit{static_cast<int>((e.infoWord >> 25) & 0x1F), static_cast<int>((e.infoWord >> 30) & 3),
+    // The type field has two bits: 3 is no type the search stores, but it reads back as it was packed.
+    return CacheHit{static_cast<int>((e.infoWord >> 25) & 0x1F), static_cast<TTEntryType>((e.infoWord >> 30) & 3),
                     static_cast<int16_t>(static_cast<uint16_t>(e.keyWord >> 2)),
                     Move{static_cast<uint32_t>((e.infoWord >> 6) & 0x7FFFF)},
                     static_cast<int32_t>(static_cast<uint32_t>(e.infoWord >> 32))};
@@ -29,7 +30,8 @@ std::optional<CacheHit> readCache(const Cache& c, uint64_t key) {
     return std::nullopt;
 }
 
-void writeCache(const Cache& c, uint64_t key, int depth, int nodeType, int score, Move move, int32_t nodeCount) {
+void writeCache(const Cache& c, uint64_t key, int depth, TTEntryType nodeType, int score, Move move,
+                int32_t nodeCount) {
     const uint64_t index = key & c.ttLoMask;
     PCacheEn* bucket = c.ttMem.get() + (key & c.ttMask);
     const PCacheEn entry = packEntry(c.ttZeMask, c.ttGen, key, depth, nodeType, score, move, nodeCount);

@@ -9,10 +9,10 @@
 #include "Hash/TransTab.h"
 #include "Struct/Struct.h"
 
-// An entry as a probe returns it; nodeType is a TTEntryType.
+// An entry as a probe returns it.
 struct CacheHit {
     int depth;
-    int nodeType;
+    TTEntryType nodeType;
     int score;
     Move move;
     int32_t nodeCount;
@@ -20,8 +20,8 @@ struct CacheHit {
 };
 
 // Packs the five values with the stored key bits and the generation; only the score is masked.
-PCacheEn packEntry(uint64_t ttZeMask, uint64_t gen, uint64_t key, int depth, int nodeType, int score, Move move,
-                   int32_t nodeCount);
+PCacheEn packEntry(uint64_t ttZeMask, uint64_t gen, uint64_t key, int depth, TTEntryType nodeType, int score,
+                   Move move, int32_t nodeCount);
 // The five values of a packed entry.
 CacheHit unpackEntry(const PCacheEn& e);
 // True when the entry's stored key bits (0, 1 and log2 n up) are those of key; index = key & ttLoMask.
@@ -31,4 +31,5 @@ bool keyMatches(uint64_t ttMask, uint64_t ttZeMask, uint64_t key, uint64_t index
 std::optional<CacheHit> readCache(const Cache& c, uint64_t key);
 // Stores the values in the key's bucket: over an entry of the same key, else over the first entry,
 // unless entry 2 or 3 is of another generation with a smaller key word.
-void writeCache(const Cache& c, uint64_t key, int depth, int nodeType, int score, Move move, int32_t nodeCount);
+void writeCache(const Cache& c, uint64_t key, int depth, TTEntryType nodeType, int score, Move move,
+                int32_t nodeCount);

@@ -1,7 +1,8 @@
 #pragma once
 // The 781 Zobrist keys: one per (colour, piece, square), the side to move, four castling rights and
-// eight en-passant files. They are drawn from a 32-bit Mersenne Twister (the standard mt19937
-// recurrence) seeded with 118863, two draws per key, so every run and both programs get the same keys.
+// eight en-passant files (read only by the tests, through Hash/ZobristExtras.h). They are drawn from a
+// 32-bit Mersenne Twister (the standard mt19937 recurrence) seeded with 118863, two draws per key, so
+// every run and both programs get the same keys.
 
 #include <array>
 #include <cassert>
@@ -63,7 +64,7 @@ inline constexpr std::array<int, 6> zobWhiteBase = {0, 64, 128, 192, 256, 320};
 // First key index of each black piece's 64 squares.
 inline constexpr std::array<int, 6> zobBlackBase = {384, 448, 512, 576, 640, 704};
 
-// Key of a piece of colour c on square sq (0..63, not tested).
+// Key of a piece of colour c on square sq (0..63; asserted in debug builds, not checked otherwise).
 constexpr uint64_t zobPiece(Color c, Piece p, int sq) {
     assert(sq >= 0 && sq < 64);
     return zobTable[(c == White ? zobWhiteBase : zobBlackBase)[static_cast<int>(p)] | sq];
@@ -75,8 +76,3 @@ constexpr uint64_t zobCastle0() { return zobTable[769]; }
 constexpr uint64_t zobCastle1() { return zobTable[770]; }
 constexpr uint64_t zobCastle2() { return zobTable[771]; }
 constexpr uint64_t zobCastle3() { return zobTable[772]; }
-// Key of en-passant file x, 1..8 (not tested). Tests only: no position key takes the en-passant file in.
-constexpr uint64_t zobEpFile(int x) {
-    assert(x >= 1 && x <= 8);
-    return zobTable[772 + x];
-}

@@ -60,15 +60,13 @@ inline constexpr std::array<int, 64> bitScanTable = bitboards_detail::makeBitSca
 // Rank 1..8 masks, index 0..7.
 inline constexpr std::array<uint64_t, 8> rankMasks = bitboards_detail::makeRankMasks();
 
-// Square of the lowest set bit of b; 63 when b = 0.
-constexpr int bitScan(uint64_t b) {
+constexpr int lsb(uint64_t b) {
     if (std::is_constant_evaluated()) return bitScanTable[((b & (0 - b)) * bitScanMagic) >> 58];
     // The processor's scan gives the same square for every non-empty board.
     return b != 0 ? __builtin_ctzll(b) : 63;
 }
-constexpr int lsb(uint64_t b) { return bitScan(b); }
 constexpr int popLsb(uint64_t& b) {
-    int s = bitScan(b);
+    int s = lsb(b);
     b &= b - 1;
     return s;
 }
@@ -81,7 +79,7 @@ public:
     class iterator {
     public:
         constexpr explicit iterator(uint64_t b) : b_(b) {}
-        constexpr int operator*() const { return bitScan(b_); }
+        constexpr int operator*() const { return lsb(b_); }
         constexpr iterator& operator++() { b_ &= b_ - 1; return *this; }
         constexpr bool operator==(const iterator&) const = default;
     private:

@@ -1,7 +1,7 @@
 #pragma once
-// Bit helpers that only the tests use: a AND NOT b, the one-bit test, the bit count under its other
-// name, the union over the squares of a board and the checked file and rank masks. Apart from
-// Moves/BitBoards.h because nothing in the programs calls them.
+// Bit helpers that only the tests use: a AND NOT b, the one-bit test, the union over the squares of a
+// board and the checked file and rank masks. Apart from Moves/BitBoards.h because nothing in the
+// programs calls them.
 
 #include <array>
 #include <cstdint>
@@ -12,8 +12,6 @@
 constexpr uint64_t clearBits(uint64_t a, uint64_t b) { return a & ~b; }
 // True when exactly one bit is set.
 constexpr bool exactlyOneBit(uint64_t b) { return b != 0 && (b & (b - 1)) == 0; }
-// Number of set bits.
-constexpr int bitCount(uint64_t b) { return popCount(b); }
 
 // OR of f(s) over the set squares s of b, lowest first; f is not called for an empty board.
 template <class F>

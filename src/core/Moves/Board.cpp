@@ -14,6 +14,10 @@ constexpr uint64_t lastRanks = 0xFF000000000000FFULL;
 
 inline Color colorAt(uint64_t whiteBoard, int sq) { return (whiteBoard >> sq) & 1 ? White : Black; }
 
+// Fails as checkedPieceAt does when the occupied square sq decodes to no piece. A query that needs only
+// the square's colour still stops on a board that disagrees with its occupancy instead of answering.
+inline void validatePieceCode(const BPos& b, int sq) { (void)checkedPieceAt(b, sq); }
+
 // Bit dst of the result is bit src of w, bit src is cleared: the moving piece's plane bits travel and overwrite
 // whatever stood on dst.
 inline uint64_t moveSquareBit(uint64_t w, int src, int dst) {
@@ -316,7 +320,7 @@ MyPos changeSquare(int sq, Color c, Piece f, const MyPos& p) {
 bool targetIsEmpty(const MyPos& p, Move m) {
     const int s = moveTo(m);
     if (!(p.occup & bit(s))) return true;
-    (void)checkedPieceAt(p.basicPos, s);
+    validatePieceCode(p.basicPos, s);
     return false;
 }
 
@@ -331,10 +335,10 @@ bool isPromoOrSeventh(const MyPos& p, Move m) {
 bool moveSquareTest(const MyPos& p, Move m1, Move m2) {
     const int s1 = moveFrom(m1);
     if (!(p.occup & bit(s1))) return true;
-    (void)checkedPieceAt(p.basicPos, s1);
+    validatePieceCode(p.basicPos, s1);
     const int s2 = moveFrom(m2);
     if (!(p.occup & bit(s2))) return true;
-    (void)checkedPieceAt(p.basicPos, s2);
+    validatePieceCode(p.basicPos, s2);
     return colorAt(p.white, s1) != colorAt(p.white, s2);
 }
 

@@ -54,9 +54,6 @@ void changeSquareInPlace(int sq, Color c, Piece f, MyPos& p);
 bool targetIsEmpty(const MyPos& p, Move m);
 // On the position after m: true for a promotion or a pawn that has reached its seventh rank.
 bool isPromoOrSeventh(const MyPos& p, Move m);
-// False only when both moves' origins hold pieces of one colour. Kept, not called: the game node's
-// targetSquareOk, which the search never asks, is its only caller.
-bool moveSquareTest(const MyPos& p, Move m1, Move m2);
 // Appends (origin, t) for every t of targets, lowest first; returns the new end.
 SqPair* squaresOfBitboard(int origin, uint64_t targets, SqPair* out);
 // Ordinary move word of a pair; flag sets bit 18.

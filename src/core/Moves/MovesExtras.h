@@ -19,7 +19,8 @@ constexpr SqPair blackPushPair(int to) { return {to + 8, to}; }
 constexpr SqPair whiteDoublePushPair(int to) { return {to - 16, to}; }
 constexpr SqPair blackDoublePushPair(int to) { return {to + 16, to}; }
 
-// The squares of b, lowest first (both are the same enumeration).
+// The squares of b, lowest first, under the name each colour's pawn pushes read their destinations by:
+// either colour's order could change alone, but today both are bitSquares.
 constexpr SquareRange bbToSquaresW(uint64_t b) { return bitSquares(b); }
 constexpr SquareRange bbToSquaresB(uint64_t b) { return bitSquares(b); }
 

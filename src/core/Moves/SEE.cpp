@@ -127,7 +127,7 @@ SqPair* nonLosingCaptures(const MyPos& pos, Color side, SqPair* out) {
         const uint64_t all = squareAttackers(pos, t, 0);
         const Attacker c = leastValuableAttacker(pos, all & own);
         const int32_t v = runExchange(pos, t, g0, all, c.bit, c.value, 0, own, opp);
-        if (v >= 0) *out++ = SqPair{bitScan(c.bit), t};
+        if (v >= 0) *out++ = SqPair{lsb(c.bit), t};
     }
     return out;
 }

@@ -20,6 +20,11 @@ namespace albeta_detail {
 // Scores are 32-bit; negation and sums wrap instead of overflowing.
 using ::wrapNeg;
 
+// v bounded to the window: alpha below it, beta above it.
+constexpr int32_t clampToWindow(int32_t v, int32_t alpha, int32_t beta) {
+    return v < alpha ? alpha : (v > beta ? beta : v);
+}
+
 // A node's own type from its parent's: the PV stays PV, cut and all nodes alternate.
 constexpr NodeType ownTypeOf(NodeType parentType) {
     return parentType == PVNode ? PVNode : (parentType == CutNode ? AllNode : CutNode);
@@ -115,7 +120,7 @@ Path childSearchStep(N& node, PVState& st, const NSt& nst, const NodeFrame& f, i
 
     MoveSpan childPv = nst.pvcont;
     Move entryMove{0};
-    if (childPv.empty() && entry.depth > 0 && entry.type >= TTLower) {  // kept: never taken in the programs
+    if (childPv.empty() && entry.depth > 0 && isLowerBound(entry.type)) {  // kept: never taken in the programs
         entryMove = entry.move;
         childPv = MoveSpan{&entryMove, 1};
     }
@@ -218,7 +223,7 @@ template <SearchNode N> [[gnu::noinline]] void evasionList(N& node, MoveList& mo
 template <SearchNode N> int32_t qsearch(N& node, PVState& st, int32_t alpha, int32_t beta, int32_t z, int qply) {
     const int32_t sc = node.nodeScore();
     const bool inCheck = node.sideToMoveInCheck();
-    if (qply >= qsPlyCap) return sc < alpha ? alpha : (sc > beta ? beta : sc);
+    if (qply >= qsPlyCap) return clampToWindow(sc, alpha, beta);
 
     MoveList moves;
     int32_t zChild = z;
@@ -227,11 +232,11 @@ template <SearchNode N> int32_t qsearch(N& node, PVState& st, int32_t alpha, int
         // Delta pruning; skipped when alpha - deltaMargin would wrap below the smallest integer.
         if (alpha >= std::numeric_limits<int32_t>::min() + deltaMargin && sc < alpha - deltaMargin) return alpha;
         node.qsMoves(moves);
-        if (moves.empty()) return sc < alpha ? alpha : (sc < beta ? sc : beta);
+        if (moves.empty()) return clampToWindow(sc, alpha, beta);
     } else {
         evasionList(node, moves);
-        if (moves.empty()) return sc < alpha ? alpha : (sc > beta ? beta : sc);
-        if (z >= 2) return alpha > -4 ? alpha : (beta < -4 ? beta : -4);
+        if (moves.empty()) return clampToWindow(sc, alpha, beta);
+        if (z >= 2) return clampToWindow(checkChainScore, alpha, beta);
         zChild = z + countUpToThree(0, moves.size()) - 2;
     }
 
@@ -262,6 +267,8 @@ template <SearchNode N> bool clockRunOut(N& node, const PVState& st) {
     return st.draft != 1 && st.ronly.timeli && (st.stats.sNodes & pollMask) == 0 && node.timeIsUp(st.ronly.abmili);
 }
 
+// Sent once per level after a stop: abort ends no move loop above, so each level's next poll gives up
+// again and sends the line again. The repeated lines are intended and stay.
 template <SearchNode N> bool giveUpSearch(N& node, PVState& st) {
     node.reportMsg(SearchMsg::infoStr("Albeta: search abort!"));
     st.abort = true;
@@ -278,7 +285,7 @@ template <SearchNode N> std::optional<Move> ttProbe(N& node, PVState& st) {
     ++st.stats.sRetr;
     if (e.depth > 0) {  // kept: never taken in the programs
         ++st.stats.sRSuc;
-        if (e.type >= TTLower) return e.move;
+        if (isLowerBound(e.type)) return e.move;
     }
     return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include "Eval/Eval.h"
 #include "Hash/TransTab.h"
 #include "Moves/BitBoards.h"
+#include "Moves/BoardExtras.h"
 #include "Moves/BoardPrinter.h"
 #include "Moves/MoveGen.h"
 #include "Search/History.h"
@@ -273,7 +274,7 @@ void GameNode::doNullMove() {
     np.scored = false;
 }
 
-void GameNode::writeTTEntry(int32_t, int32_t, int32_t, Move, int32_t) {}
+void GameNode::writeTTEntry(int32_t, TTEntryType, int32_t, Move, int32_t) {}
 
 RootCandidate GameNode::pickAmongBest(bool takeFirst, std::span<const RootCandidate> candidates) {
     if (takeFirst) {

@@ -21,7 +21,8 @@
 Move captureMoveOf(const MyPos& p, SqPair pr);
 // Quiet moves as move words (bit 18 clear).
 Move quietMoveOf(const MyPos& p, SqPair pr);
-// Promotions: always to a queen.
+// Promotions: always to a queen. The board's queenPromoMove under the name that sits beside the node's
+// other two pair conversions.
 Move queenPromotionOf(SqPair pr);
 
 // Makes move m on the current position of s and pushes the result; counts one node. With realMove
@@ -32,7 +33,7 @@ Move queenPromotionOf(SqPair pr);
 MoveOutcome playMoveWorker(MyState& s, bool realMove, Move m, bool skipDrawTests);
 // The state with the transposition table's generation advanced ((gen + 1) AND 0x2F).
 MyState advanceGeneration(const MyState& s);
-// The same step under the engine driver's name.
+// advanceGeneration under the driver's name: to the driver the step readies the state for a new search.
 inline MyState initGameState(const MyState& s) { return advanceGeneration(s); }
 // The board of p as eight ranks followed by "================\n".
 std::string positionDump(const MyPos& p);
@@ -50,15 +51,13 @@ class GameNode {
 public:
     GameNode(MyState& state, CtxMon& ctx);
 
-    MyState& state() { return st_; }
-    CtxMon& ctx() { return ctx_; }
     // The current position.
     const MyPos& current() const;
 
     // Score of the current position for its side to move: -20000 checkmated, 0 stalemated, else
     // its static evaluation (evaluated here on first read); fatal error for an illegal position.
     int32_t nodeScore();
-    // Material balance for the side to move. Kept, not called: the search never asks for it.
+    // Material balance for the side to move. Tests only: the search never asks for it.
     int32_t materialScore() const;
     // The node's moves in two lists: evasions and nothing when in check; else promotions and
     // captures (in exchange order when forceSee or depth >= exchangeOrderDepth), then castling and
@@ -74,7 +73,7 @@ public:
     bool isPlayableLineMove(Move m) const;
     // m1 and m2 have different destinations and m2's destination is empty.
     bool killerFits(Move m1, Move m2) const;
-    // False only when both origins hold pieces of one colour. Kept, not called: the search never asks for it.
+    // False only when both origins hold pieces of one colour. Tests only: the search never asks for it.
     bool targetSquareOk(Move m1, Move m2) const;
     // The current position's check board is not empty.
     bool sideToMoveInCheck() const;
@@ -89,7 +88,7 @@ public:
     // The table is never consulted: always noTTEntry.
     TTEntry readTTEntry() const { return noTTEntry; }
     // Stores nothing.
-    void writeTTEntry(int32_t depth, int32_t type, int32_t score, Move m, int32_t nodes);
+    void writeTTEntry(int32_t depth, TTEntryType type, int32_t score, Move m, int32_t nodes);
     // The moves made on the state so far, in 64 bits (the count the interface is shown).
     int64_t nodeCount() const { return static_cast<int64_t>(st_.nodeTotal); }
     // Hands the message to the context.

@@ -15,7 +15,7 @@
 // exactly 32 bits because the search's negations and windows wrap at that width.
 template <class N>
 concept SearchNode = requires(N& node, Move m, MoveList& list, const SearchMsg& msg, bool flag, int depth, int ply,
-                              int32_t value) {
+                              int32_t value, TTEntryType type) {
     { node.nodeScore() } -> std::same_as<int32_t>;
     node.orderedMoves(depth, ply, flag, list, list);
     node.qsMoves(list);
@@ -28,7 +28,7 @@ concept SearchNode = requires(N& node, Move m, MoveList& list, const SearchMsg& 
     node.rewardMove(flag, depth, ply, m);
     node.doNullMove();
     { node.readTTEntry() } -> std::convertible_to<TTEntry>;
-    node.writeTTEntry(value, value, value, m, value);
+    node.writeTTEntry(value, type, value, m, value);
     node.reportMsg(msg);
     { node.timeIsUp(value) } -> std::convertible_to<bool>;
     { node.stopRequested() } -> std::convertible_to<bool>;

@@ -48,17 +48,6 @@ uint32_t CtxMon::ctxRandomBelow(uint32_t n) {
     }
 }
 
-const char* nodeTypeText(NodeType t) {
-    switch (t) {
-    case PVNode:
-        return "PVNode";
-    case CutNode:
-        return "CutNode";
-    case AllNode:
-        return "AllNode";
-    }
-    return "";
-}
 
 Killer pushKiller(Move m, int32_t score, const Killer& k) {
     switch (k.count) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "Hash/TransTab.h"
 #include "Search/Path.h"
 #include "Struct/Scores.h"
 #include "Struct/Struct.h"
@@ -64,21 +65,20 @@ struct MoveOutcome {
     int32_t value;
     static constexpr MoveOutcome exten(int32_t n) { return {Exten, n}; }
     static constexpr MoveOutcome final(int32_t n) { return {Final, n}; }
-    bool isFinal() const { return kind == Final; }  // tests only
     constexpr bool operator==(const MoveOutcome&) const = default;
 };
 
 // A transposition-table entry as the search reads it; depth <= 0 means none.
 struct TTEntry {
     int32_t depth;
-    int32_t type;  // a TTEntryType
+    TTEntryType type;
     int32_t score;
     Move move;
     int32_t nodes;
     constexpr bool operator==(const TTEntry&) const = default;
 };
 // The answer of a probe that finds nothing.
-inline constexpr TTEntry noTTEntry{-1, 0, 0, Move{0}, 0};
+inline constexpr TTEntry noTTEntry{-1, TTUpper, 0, Move{0}, 0};
 
 // The request of one iteration of the search.
 struct ABC {
@@ -132,8 +132,6 @@ struct MoveList {
 };
 
 enum NodeType : uint8_t { PVNode, CutNode, AllNode };
-// "PVNode", "CutNode", "AllNode". Tests only.
-const char* nodeTypeText(NodeType t);
 
 // Up to two killer moves, newest first; the scores are stored and never read.
 struct Killer {
@@ -203,14 +201,14 @@ struct NSt {
     MoveSpan pvcont;          // the rest of the previous principal variation, for the node's first child
 };
 
-// The node's type for its moves after one became its best line: a PV or cut node goes on as a cut
-// node, an all node stays one.
-constexpr NodeType childNodeType(NodeType t) { return t == AllNode ? AllNode : CutNode; }
+// The node's own type once a move has become its best line: a PV or cut node goes on as a cut node,
+// an all node stays one.
+constexpr NodeType ownTypeAfterBest(NodeType t) { return t == AllNode ? AllNode : CutNode; }
 
 // A move's line became the node's best: its score is the new alpha, and the node leaves its first
 // line (later moves get null-window searches and no part of the previous principal variation).
 inline void takeAsBest(NSt& n, Path&& line) {
-    n.ownnt = childNodeType(n.ownnt);
+    n.ownnt = ownTypeAfterBest(n.ownnt);
     n.forpv = false;
     n.cursc = std::move(line);
     n.pvcont = MoveSpan{};

@@ -1,4 +1,5 @@
 #include "Search/Status.h"
+#include "Search/StatusExtras.h"
 
 std::string showsPrec(int prec, const Stats& s, const std::string& tail) {
     const std::string body =

@@ -4,8 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <span>
-#include <string>
 #include <vector>
 
 #include "Eval/Eval.h"
@@ -38,9 +36,3 @@ struct MyState {
 
 // The current position of a state (the last element of posStack, which is never empty while in use).
 inline const MyPos& currentPos(const MyState& s) { return s.posStack.back(); }
-
-// Text form "Stats {nodes = 12, maxmvs = 0}", enclosed in parentheses at precedence 11 and above.
-// Kept, not called: nothing in the programs writes it.
-std::string showsPrec(int prec, const Stats& s, const std::string& tail);
-std::string show(const Stats& s);
-std::string showList(std::span<const Stats> xs, const std::string& tail);

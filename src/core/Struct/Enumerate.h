@@ -65,8 +65,6 @@ template <class E> std::vector<E> enumFromThen(E x, E y) {
     return enumFromThenTo(x, y, fromEnum(y) >= fromEnum(x) ? static_cast<E>(enumLast<E>()) : static_cast<E>(0));
 }
 
-// The values lower..upper (empty when lower > upper).
-template <class E> std::vector<E> enumRange(E lower, E upper) { return enumFromTo(lower, upper); }
 // lower <= v <= upper.
 template <class E> constexpr bool enumInRange(E lower, E upper, E v) { return lower <= v && v <= upper; }
 // Number of values lower..upper, 0 when lower > upper.

@@ -28,6 +28,10 @@ inline constexpr int32_t futilityMarginPerPly = 150;
 inline constexpr int32_t futilityMarginOffset = 75;
 // Delta pruning: quiescence gives up a node whose static score lies this far below alpha.
 inline constexpr int32_t deltaMargin = 1100;
+// Quiescence's score for a side in check whose chain of checks has run on with room to escape (the chain
+// counter, which each check with three or more evasions raises, has reached 2): a shade below a draw,
+// bounded to the window, in place of a search of the evasions.
+inline constexpr int32_t checkChainScore = -4;
 
 // Null move: searched nullMoveReduction plies shallower, and it cuts off when it holds the score
 // nullMoveMargin below beta.

@@ -1,4 +1,5 @@
 #include "Struct/Struct.h"
+#include "Struct/StructExtras.h"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
 #pragma once
-// Core value types: colours, pieces, square contents, the packed board, the position record and
-// the move word with its UCI text. Enumeration helpers are in Enumerate.h, the other text forms in StructText.h.
+// Core value types: colours, pieces, the packed board, the position record and the move word with its
+// UCI text. Enumeration helpers are in Enumerate.h, the other text forms in StructText.h; the square
+// contents and the move and clock tests that only the tests use are in StructExtras.h.
 
 #include <array>
 #include <cstdint>
@@ -12,7 +13,7 @@
 #include "Struct/IntegerOps.h"
 
 // ---------------------------------------------------------------------------------------------
-// Colours, pieces and square contents
+// Colours and pieces
 
 enum Color : int { White = 0, Black = 1 };
 enum Piece : int { Pawn = 0, Knight = 1, Bishop = 2, Rook = 3, Queen = 4, King = 5 };
@@ -23,20 +24,6 @@ constexpr int pieceIdx(Piece p) { return static_cast<int>(p); }
 constexpr Color otherColor(Color c) { return c == White ? Black : White; }
 // lower <= piece <= upper (bounds first, the tested piece last).
 constexpr bool pieceInRange(Piece lower, Piece upper, Piece p) { return lower <= p && p <= upper; }
-
-// Content of one square: Empty, or Busy with a colour and a piece.
-struct SquareContent {
-    bool busy;
-    Color color;  // meaningful only when busy
-    Piece piece;  // meaningful only when busy
-    constexpr bool operator==(const SquareContent& o) const {
-        return busy == o.busy && (!busy || (color == o.color && piece == o.piece));
-    }
-};
-// The empty square.
-inline constexpr SquareContent Empty{false, White, Pawn};
-// A square holding a man of colour c and kind p.
-constexpr SquareContent Busy(Color c, Piece p) { return SquareContent{true, c, p}; }
 
 // ---------------------------------------------------------------------------------------------
 // Packed board
@@ -111,6 +98,7 @@ struct PinDirs {
     std::array<PinDir, maxPinDirs> items;
     const PinDir* begin() const { return items.data(); }
     const PinDir* end() const { return items.data() + count; }
+    // The listed directions equal, element by element. Tests only (through MyPos's comparison).
     bool operator==(const PinDirs& o) const;
 };
 
@@ -163,16 +151,6 @@ inline constexpr MyPos emptyPos = [] {
     return p;
 }();
 
-// The packed-board words read through the record.
-constexpr uint64_t bpblack(const MyPos& p) { return p.basicPos.bpblack; }
-constexpr uint64_t bpslide(const MyPos& p) { return p.basicPos.bpslide; }
-constexpr uint64_t bpkkrq(const MyPos& p) { return p.basicPos.bpkkrq; }
-constexpr uint64_t bpdiag(const MyPos& p) { return p.basicPos.bpdiag; }
-constexpr uint64_t bpepcas(const MyPos& p) { return p.basicPos.bpepcas; }
-
-// Content of a square (64 and above read Empty); occupancy and colour from occup/white, piece from the planes.
-// Tests only.
-SquareContent squareContentOf(const MyPos& p, int sq);
 // The half-move clock has reached 100.
 constexpr bool fiftyMoveReached(const MyPos& p) { return (p.basicPos.bpepcas & halfMoveClockMask) >= 0x6400; }
 // The half-move clock is not 0.
@@ -234,7 +212,6 @@ constexpr int moveFrom(Move m) { return static_cast<int>((m.w >> 6) & 63); }
 constexpr int moveTo(Move m) { return static_cast<int>(m.w & 63); }
 constexpr bool isNormalMove(Move m) { return (m.w & moveKindMask) == 0; }
 constexpr bool isCastle(Move m) { return (m.w & moveKindMask) == moveKindCastle; }
-constexpr bool isEnPassant(Move m) { return (m.w & moveKindMask) == moveKindEnPas; }  // tests only
 constexpr bool isPromotion(Move m) { return (m.w & moveKindMask) == moveKindPromo; }
 // Promotion piece (index bits 14-15).
 constexpr Piece promoPiece(Move m) { return promoPieceTable[(m.w >> 14) & 3]; }
@@ -243,7 +220,6 @@ constexpr std::pair<int, int> castleInfo(Move m) { return castleRookSquares[(m.w
 // Square of the pawn an en-passant move captures (index bits 14-17).
 int enPasSquare(Move m);
 constexpr bool moveIsTactical(Move m) { return (m.w & moveTacticalBit) != 0; }
-constexpr Move setMoveTactical(Move m) { return Move{m.w | moveTacticalBit}; }  // tests only
 
 // A king's two-file step of an ordinary move becomes the side to move's castling; other moves unchanged.
 Move checkCastle(Move m, const MyPos& p);
@@ -254,7 +230,8 @@ Move promoFromChar(char c, Move m);
 
 // UCI text of a move: e2e4, e7e8q.
 std::string showMove(Move m);
-// "[" moves joined by "," "]" followed by tail.
+// "[" moves joined by "," "]" followed by tail: showList of StructText.h under a name of its own, so that
+// the search and the driver's log lines need not include the text forms.
 std::string showMoveList(std::span<const Move> ms, const std::string& tail);
 
 // ---------------------------------------------------------------------------------------------
@@ -272,15 +249,9 @@ struct EngineError : std::runtime_error {
 int tableIndex(int i, int lower, int upper);
 
 // ---------------------------------------------------------------------------------------------
-// Millisecond clock values wrap around as signed 32-bit numbers; compare them only through these.
+// Millisecond clock values wrap around as signed 32-bit numbers; compare them only through their difference.
 
 // Wrap-around difference later - earlier in milliseconds.
 constexpr int32_t millisBetween(int32_t earlier, int32_t later) {
     return wrapSub(later, earlier);
-}
-
-// True once the clock value now has reached or passed deadline (valid while they lie < 2^31 ms apart).
-// Tests only.
-constexpr bool deadlineReached(int32_t now, int32_t deadline) {
-    return millisBetween(deadline, now) >= 0;
 }

@@ -1,4 +1,5 @@
 #include "Struct/StructText.h"
+#include "Struct/StructTextExtras.h"
 
 namespace {
 

@@ -232,7 +232,8 @@ template <class F>
 void modifyChg(const Ctx& ctx, F f) {
     ctx.chgVar->modify(f);
 }
-// modifyChg under its other name. Kept, not called: the driver's updates all go through modifyChg.
+// The plain update of the cell, of which modifyChg is the general form; with every update a change to a
+// copy of Chg the two coincide. Kept, not called: the driver's updates all go through modifyChg.
 template <class F>
 void updateChg(const Ctx& ctx, F f) {
     modifyChg(ctx, std::move(f));

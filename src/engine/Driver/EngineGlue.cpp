@@ -39,7 +39,9 @@ DepthResult searchAtDepth(int32_t d, int32_t stopTime, MyState state, std::optio
     r.partialPv = std::move(found.partialPv);
     r.partialScore = found.partialScore;
     r.state = std::move(state);
-    // An iteration given up is no result of its depth: the interface is not told it completed.
+    // An iteration given up is no result of its depth: the interface is not told it completed. Below
+    // currMoveReportDepth the root search has just sent this same line as its choice, so the interface
+    // gets the depth's final line twice; the repeat is intended and stays.
     if (!r.aborted) informInfo(r.score, d, static_cast<int64_t>(r.state.nodeTotal), r.pv, ctx);
     ctxLog("Info", "score " + std::to_string(r.score) + " path " + showMoveList(r.pv, ""), ctx);
     return r;

@@ -29,7 +29,7 @@ Reply<DebugCommand> debugLetterP(const DebugLetter& d, const ParseState& s) {
     ParseSeq q(s);
     if (!q(charP(d.letter))) return q.fail<DebugCommand>();
     if (d.kind == DebugCommand::Fen) {
-        if (!q(spacesP)) return q.fail<DebugCommand>();
+        if (!q(blanksP)) return q.fail<DebugCommand>();
         auto fen = q(fenTextP);
         if (!fen) return q.fail<DebugCommand>();
         return q.ok(DebugCommand{.kind = DebugCommand::Fen, .fen = std::move(*fen)});

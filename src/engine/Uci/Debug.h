@@ -1,6 +1,6 @@
 #pragma once
-// The one-letter debugging command language. Kept, not used: the engine reads no debug lines; only the
-// tests parse them.
+// The one-letter debugging command language. Only the tests reach it: the engine reads no debug lines,
+// and the tests parse them.
 
 #include <string>
 #include <string_view>

@@ -237,11 +237,6 @@ Reply<char32_t> spaceP(const ParseState& s) {
     return p(s);
 }
 
-Reply<ParseUnit> spacesP(const ParseState& s) {
-    static const auto p = labelP(skipManyP(spaceP), "white space");
-    return p(s);
-}
-
 Reply<char32_t> digitP(const ParseState& s) {
     static const auto p = labelP(satisfyP([](char32_t c) { return c >= U'0' && c <= U'9'; }), "digit");
     return p(s);

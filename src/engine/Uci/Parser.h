@@ -111,7 +111,6 @@ public:
 
     template <class T> Reply<T> ok(T v) { return okReply(std::move(v), consumed_, state_, std::move(error_)); }
     template <class T> Reply<T> fail() { return failReply<T>(consumed_, state_, std::move(error_)); }
-    const ParseState& state() const { return state_; }
 
 private:
     ParseState state_;
@@ -236,8 +235,8 @@ template <class P> auto many1P(P p) {
     };
 }
 
-// The primitive character parsers. Labels: "\"c\"" for one given character, "space", "white space", "digit",
-// "letter or digit"; oneOfP and anyCharP have none.
+// The primitive character parsers. Labels: "\"c\"" for one given character, "space", "digit", "letter or
+// digit"; oneOfP and anyCharP have none.
 Reply<char32_t> charRun(char32_t c, const ParseState& s);
 Reply<char32_t> oneOfRun(std::u32string_view set, const ParseState& s);
 Reply<std::string> stringRun(std::string_view text, const ParseState& s);
@@ -256,7 +255,6 @@ inline auto stringP(std::string_view text) {
 }
 Reply<char32_t> anyCharP(const ParseState& s);
 Reply<char32_t> spaceP(const ParseState& s);
-Reply<ParseUnit> spacesP(const ParseState& s);  // zero or more white-space characters; never fails
 Reply<char32_t> digitP(const ParseState& s);
 Reply<char32_t> letterOrDigitP(const ParseState& s);
 // Succeeds without consuming at the end of the input; otherwise fails there, expecting "end of input".

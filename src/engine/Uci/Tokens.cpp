@@ -1,4 +1,5 @@
 #include "Uci/Tokens.h"
+#include "Uci/TokensExtras.h"
 
 #include <algorithm>
 #include <limits>
@@ -17,9 +18,14 @@ std::string textOf(const std::vector<char32_t>& cs) { return encodeUtf8(std::u32
 
 }  // namespace
 
+Reply<ParseUnit> blanksP(const ParseState& s) {
+    static const auto p = labelP(skipManyP(spaceP), "white space");
+    return p(s);
+}
+
 Reply<ParseUnit> keywordRun(std::string_view keyword, const ParseState& s) {
     ParseSeq q(s);
-    if (!q(spacesP) || !q(stringP(keyword))) return q.fail<ParseUnit>();
+    if (!q(blanksP) || !q(stringP(keyword))) return q.fail<ParseUnit>();
     return q.ok(ParseUnit{});
 }
 
@@ -38,7 +44,7 @@ Reply<int32_t> numberP(const ParseState& s) {
 
 Reply<int32_t> keywordNumberRun(std::string_view keyword, const ParseState& s) {
     ParseSeq q(s);
-    if (!q(keywordP(keyword)) || !q(spacesP)) return q.fail<int32_t>();
+    if (!q(keywordP(keyword)) || !q(blanksP)) return q.fail<int32_t>();
     const auto n = q(numberP);
     if (!n) return q.fail<int32_t>();
     return q.ok(*n);

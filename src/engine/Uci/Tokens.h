@@ -1,10 +1,10 @@
 #pragma once
-// The token parsers shared by the UCI grammar and the debug language: keywords, numbers, move text, FEN text.
+// The token parsers shared by the UCI grammar and the debug language: blanks, keywords, numbers, move text,
+// FEN text.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "Struct/Struct.h"
 #include "Uci/Parser.h"
@@ -16,7 +16,7 @@ inline auto keywordP(std::string_view keyword) {
 }
 
 // The blank skipper: zero or more white-space characters (label "white space"); never fails.
-inline Reply<ParseUnit> blanksP(const ParseState& s) { return spacesP(s); }
+Reply<ParseUnit> blanksP(const ParseState& s);
 
 // A number: an optional minus sign and one or more digits. The value saturates at 2^31-1; a negative
 // number reads as 0 (a clock that ran past zero has no time left).
@@ -36,8 +36,6 @@ Reply<std::string> keywordHelperP(std::string_view keyword, const ParseState& s)
 Reply<int> squareP(const ParseState& s);
 // A move in UCI text: two squares and an optional lower-case promotion letter (q, r, b, n). Skips no blanks.
 Reply<Move> moveTextP(const ParseState& s);
-// moveTextP on a text from line 1, column 1; the text need not end after the move. Tests only.
-std::variant<Move, ParseError> parseMoveText(std::string_view text);
 
 // Six FEN fields, each checked only for its characters, one white-space character between fields; yields the
 // first five joined by single blanks (the full-move number is read and dropped). Skips no blanks before it.

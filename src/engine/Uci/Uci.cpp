@@ -24,7 +24,7 @@ std::string trimEndBlanks(const std::string& text) {
 Reply<OptionArg> nameValueP(const ParseState& s) {
     ParseSeq q(s);
     const auto name = q([](const ParseState& st) { return keywordHelperP("value", st); });
-    if (!name || !q(spacesP)) return q.fail<OptionArg>();
+    if (!name || !q(blanksP)) return q.fail<OptionArg>();
     const auto value = q(manyP(letterOrDigitP));
     if (!value) return q.fail<OptionArg>();
     return q.ok(OptionArg{OptionArg::NameValue, trimEndBlanks(*name),
@@ -43,7 +43,7 @@ Reply<Move> listedMoveP(const ParseState& s) {
     static const auto moveP = labelP(moveTextP, "move");
     ParseSeq q(s);
     const auto m = q(moveP);
-    if (!m || !q(spacesP)) return q.fail<Move>();
+    if (!m || !q(blanksP)) return q.fail<Move>();
     return q.ok(*m);
 }
 
@@ -54,7 +54,7 @@ Reply<Move> listedMoveP(const ParseState& s) {
 Reply<UciCommand> moveListP(const PositionSpec& spec, const ParseState& s) {
     auto listP = [&spec](const ParseState& st) {
         ParseSeq q(st);
-        if (!q(tryP(keywordP("moves"))) || !q(spacesP)) return q.fail<UciCommand>();
+        if (!q(tryP(keywordP("moves"))) || !q(blanksP)) return q.fail<UciCommand>();
         auto moves = q(manyP(listedMoveP));
         if (!moves || !q(endOfInputP)) return q.fail<UciCommand>();
         return q.ok(UciCommand{.kind = UciCommand::Position, .position = spec, .moves = std::move(*moves)});
@@ -66,7 +66,7 @@ Reply<UciCommand> moveListP(const PositionSpec& spec, const ParseState& s) {
 
 Reply<UciCommand> startPosArgP(const ParseState& s) {
     ParseSeq q(s);
-    if (!q(keywordP("startpos")) || !q(spacesP)) return q.fail<UciCommand>();
+    if (!q(keywordP("startpos")) || !q(blanksP)) return q.fail<UciCommand>();
     const auto cmd = q([](const ParseState& st) { return moveListP(PositionSpec{}, st); });
     if (!cmd) return q.fail<UciCommand>();
     return q.ok(*cmd);
@@ -74,9 +74,9 @@ Reply<UciCommand> startPosArgP(const ParseState& s) {
 
 Reply<UciCommand> fenArgP(const ParseState& s) {
     ParseSeq q(s);
-    if (!q(keywordP("fen")) || !q(spacesP)) return q.fail<UciCommand>();
+    if (!q(keywordP("fen")) || !q(blanksP)) return q.fail<UciCommand>();
     const auto fen = q(fenTextP);
-    if (!fen || !q(spacesP)) return q.fail<UciCommand>();
+    if (!fen || !q(blanksP)) return q.fail<UciCommand>();
     const PositionSpec spec{PositionSpec::Pos, *fen};
     const auto cmd = q([&spec](const ParseState& st) { return moveListP(spec, st); });
     if (!cmd) return q.fail<UciCommand>();
@@ -88,7 +88,7 @@ Reply<UciCommand> fenArgP(const ParseState& s) {
 Reply<GoOption> searchMovesP(const ParseState& s) {
     static const auto nextMoveP = tryP([](const ParseState& st) {
         ParseSeq q(st);
-        if (!q(spacesP)) return q.fail<Move>();
+        if (!q(blanksP)) return q.fail<Move>();
         const auto m = q(moveTextP);
         if (!m) return q.fail<Move>();
         return q.ok(*m);
@@ -193,7 +193,7 @@ Reply<UciCommand> debugP(const ParseState& s) {
     static const auto onOffP = orP(mapP(charP(U'n'), [](char32_t) { return true; }),
                                    mapP(stringP("ff"), [](const std::string&) { return false; }));
     ParseSeq q(s);
-    if (!q(keywordP("debug")) || !q(spacesP) || !q(charP(U'o'))) return q.fail<UciCommand>();
+    if (!q(keywordP("debug")) || !q(blanksP) || !q(charP(U'o'))) return q.fail<UciCommand>();
     const auto on = q(onOffP);
     if (!on) return q.fail<UciCommand>();
     return q.ok(UciCommand{.kind = UciCommand::Debug, .debugOn = *on});
@@ -201,7 +201,7 @@ Reply<UciCommand> debugP(const ParseState& s) {
 
 Reply<UciCommand> setoptionP(const ParseState& s) {
     ParseSeq q(s);
-    if (!q(keywordP("setoption")) || !q(keywordP("name")) || !q(spacesP)) return q.fail<UciCommand>();
+    if (!q(keywordP("setoption")) || !q(keywordP("name")) || !q(blanksP)) return q.fail<UciCommand>();
     auto arg = q(optionArgP);
     if (!arg) return q.fail<UciCommand>();
     return q.ok(UciCommand{.kind = UciCommand::SetOption, .option = std::move(*arg)});
@@ -215,7 +215,7 @@ Reply<OptionArg> optionArgP(const ParseState& s) {
 Reply<UciCommand> positionP(const ParseState& s) {
     static const auto argP = orP(tryP(startPosArgP), fenArgP);
     ParseSeq q(s);
-    if (!q(keywordP("position")) || !q(spacesP)) return q.fail<UciCommand>();
+    if (!q(keywordP("position")) || !q(blanksP)) return q.fail<UciCommand>();
     auto cmd = q(argP);
     if (!cmd) return q.fail<UciCommand>();
     return q.ok(std::move(*cmd));
@@ -223,7 +223,7 @@ Reply<UciCommand> positionP(const ParseState& s) {
 
 Reply<UciCommand> goP(const ParseState& s) {
     ParseSeq q(s);
-    if (!q(keywordP("go")) || !q(spacesP)) return q.fail<UciCommand>();
+    if (!q(keywordP("go")) || !q(blanksP)) return q.fail<UciCommand>();
     auto opts = q(manyP(goOptionP));
     if (!opts) return q.fail<UciCommand>();
     return q.ok(UciCommand{.kind = UciCommand::Go, .goOptions = std::move(*opts)});
