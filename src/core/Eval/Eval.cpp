@@ -32,8 +32,6 @@ constexpr uint64_t rank(int n) { return rankMasks[n - 1]; }
 
 constexpr int32_t driveBase = 200;
 
-inline int count(uint64_t b) { return popCount(b); }
-
 // Squares in front of a pawn on its own and the neighbouring files: a pawn with no enemy pawn there is passed.
 struct PassedMasks {
     std::array<uint64_t, 64> white{};
@@ -66,15 +64,15 @@ static_assert(passedMasks.white[56] == 0 && passedMasks.black[56] == 0x000303030
 
 inline uint64_t blackPieces(const MyPos& pos) { return pos.basicPos.bpblack; }
 
-int openDiagonals(const MyPos& pos, int s) { return count(bishopAttacks(s, pos.pawns) & ~pos.pawns); }
-int openLines(const MyPos& pos, int s) { return count(rookAttacks(s, pos.pawns) & ~pos.pawns); }
+int openDiagonals(const MyPos& pos, int s) { return popCount(bishopAttacks(s, pos.pawns) & ~pos.pawns); }
+int openLines(const MyPos& pos, int s) { return popCount(rookAttacks(s, pos.pawns) & ~pos.pawns); }
 
 // How far the enemy's sliders could see toward the king through the pawns; only the first enemy slider kind
 // present (bishops, then rooks, then queens) counts.
 int kingOpenness(const MyPos& pos, uint64_t kingSide, uint64_t enemy) {
-    const int nB = count(pos.bishops & enemy);
-    const int nR = count(pos.rooks & enemy);
-    const int nQ = count(pos.queens & enemy);
+    const int nB = popCount(pos.bishops & enemy);
+    const int nR = popCount(pos.rooks & enemy);
+    const int nQ = popCount(pos.queens & enemy);
     if (nB == 0 && nR == 0 && nQ == 0) return 0;
     const uint64_t king = pos.kings & kingSide;
     // A side without a king has nothing to open up.
@@ -96,7 +94,7 @@ int squareDistance(int a, int b) { return std::max(std::abs(a / 8 - b / 8), std:
 bool lacksMatingMaterial(const MyPos& pos, uint64_t side) {
     if (((pos.queens | pos.rooks) & side) != 0) return false;
     const uint64_t minors = (pos.bishops | pos.knights) & side;
-    const int n = count(minors);
+    const int n = popCount(minors);
     return n == 1 || (n == 2 && (pos.bishops & side) == 0);
 }
 
@@ -107,8 +105,8 @@ int32_t pawnlessRaw(const MyPos& pos, const EvalState& state) {
     const bool blackBare = (bl & ~pos.kings) == 0;
     if (whiteBare && blackBare) return 0;
     if (!whiteBare && !blackBare) return allItemFeatures(pos, state).score;
-    const int heavy = count(pos.queens | pos.rooks);
-    const int minors = count(pos.bishops | pos.knights);
+    const int heavy = popCount(pos.queens | pos.rooks);
+    const int minors = popCount(pos.bishops | pos.knights);
     if (minors == 1 && heavy == 0) return 0;
     if (minors == 2 && heavy == 0 && pos.bishops == 0) return 0;
     bool cornerDrive;
@@ -166,19 +164,19 @@ void redundanceFeats(const MyPos& pos, int32_t* out) {
 void nrCorrectionFeats(const MyPos& pos, int32_t* out) {
     // Knights gain and rooks lose worth as the own pawns increase.
     auto corr = [&](uint64_t side) {
-        const int p = count(pos.pawns & side), n = count(pos.knights & side), r = count(pos.rooks & side);
+        const int p = popCount(pos.pawns & side), n = popCount(pos.knights & side), r = popCount(pos.rooks & side);
         return (p - 5) * (6 * n - 12 * r);
     };
     out[0] = corr(pos.white) - corr(blackPieces(pos));
 }
 
 void rookPawnFeats(const MyPos& pos, int32_t* out) {
-    out[0] = count(pos.pawns & pos.white & edgeFiles) - count(pos.pawns & blackPieces(pos) & edgeFiles);
+    out[0] = popCount(pos.pawns & pos.white & edgeFiles) - popCount(pos.pawns & blackPieces(pos) & edgeFiles);
 }
 
 void kingSafeFeats(const MyPos& pos, int32_t* out) {
-    const int b = count(pos.blKAttacs & pos.whAttacs);
-    const int a = count(pos.whKAttacs & pos.blAttacs);
+    const int b = popCount(pos.blKAttacs & pos.whAttacs);
+    const int a = popCount(pos.whKAttacs & pos.blAttacs);
     out[0] = b * b - a * a;
 }
 
@@ -190,15 +188,15 @@ void kingOpenFeats(const MyPos& pos, int32_t* out) {
 void kingCenterFeats(const MyPos& pos, int32_t* out) {
     const uint64_t wh = pos.white, bl = blackPieces(pos);
     // A king on the middle files is worse off the more heavy pieces the enemy has; even without any it is -1.
-    const int w = (pos.kings & wh & centerFiles) ? count(pos.rooks & bl) + 2 * count(pos.queens & bl) - 1 : 0;
-    const int v = (pos.kings & bl & centerFiles) ? count(pos.rooks & wh) + 2 * count(pos.queens & wh) - 1 : 0;
+    const int w = (pos.kings & wh & centerFiles) ? popCount(pos.rooks & bl) + 2 * popCount(pos.queens & bl) - 1 : 0;
+    const int v = (pos.kings & bl & centerFiles) ? popCount(pos.rooks & wh) + 2 * popCount(pos.queens & wh) - 1 : 0;
     out[0] = w - v;
 }
 
 void lastLineFeats(const MyPos& pos, int32_t* out) {
     const uint64_t others = ~(pos.rooks | pos.kings);
     // Black minus White: undeveloped White pieces lower the entry, which the (positive) penalty weight scores.
-    out[0] = count(blackPieces(pos) & others & rank(8)) - count(pos.white & others & rank(1));
+    out[0] = popCount(blackPieces(pos) & others & rank(8)) - popCount(pos.white & others & rank(1));
 }
 
 void mobilityFeats(const MyPos& pos, int32_t* out) {
@@ -210,14 +208,14 @@ void mobilityFeats(const MyPos& pos, int32_t* out) {
     const uint64_t bAvoidR = bAvoidN | pos.whNAttacs | pos.whBAttacs;
     const uint64_t wAvoidQ = wAvoidR | pos.blRAttacs;
     const uint64_t bAvoidQ = bAvoidR | pos.whRAttacs;
-    out[0] = count(pos.whNAttacs & ~wAvoidN) - count(pos.blNAttacs & ~bAvoidN);
-    out[1] = count(pos.whBAttacs & ~wAvoidN) - count(pos.blBAttacs & ~bAvoidN);
-    out[2] = count(pos.whRAttacs & ~wAvoidR) - count(pos.blRAttacs & ~bAvoidR);
-    out[3] = count(pos.whQAttacs & ~wAvoidQ) - count(pos.blQAttacs & ~bAvoidQ);
+    out[0] = popCount(pos.whNAttacs & ~wAvoidN) - popCount(pos.blNAttacs & ~bAvoidN);
+    out[1] = popCount(pos.whBAttacs & ~wAvoidN) - popCount(pos.blBAttacs & ~bAvoidN);
+    out[2] = popCount(pos.whRAttacs & ~wAvoidR) - popCount(pos.blRAttacs & ~bAvoidR);
+    out[3] = popCount(pos.whQAttacs & ~wAvoidQ) - popCount(pos.blQAttacs & ~bAvoidQ);
 }
 
 void centerFeats(const MyPos& pos, int32_t* out) {
-    out[0] = count(pos.whAttacs & centerSquares) - count(pos.blAttacs & centerSquares);
+    out[0] = popCount(pos.whAttacs & centerSquares) - popCount(pos.blAttacs & centerSquares);
 }
 
 void passPawnsFeats(const MyPos& pos, int32_t* out) {
@@ -231,11 +229,11 @@ void passPawnsFeats(const MyPos& pos, int32_t* out) {
         const int s = lsb(b);
         if ((passedMasks.white[s] & bP) == 0) whitePassed |= 1ULL << s;
     }
-    out[0] = count(whitePassed) - count(blackPassed);
-    out[1] = count(whitePassed & rank(4)) - count(blackPassed & rank(5));
-    out[2] = count(whitePassed & rank(5)) - count(blackPassed & rank(4));
-    out[3] = count(whitePassed & rank(6)) - count(blackPassed & rank(3));
-    out[4] = count(whitePassed & rank(7)) - count(blackPassed & rank(2));
+    out[0] = popCount(whitePassed) - popCount(blackPassed);
+    out[1] = popCount(whitePassed & rank(4)) - popCount(blackPassed & rank(5));
+    out[2] = popCount(whitePassed & rank(5)) - popCount(blackPassed & rank(4));
+    out[3] = popCount(whitePassed & rank(6)) - popCount(blackPassed & rank(3));
+    out[4] = popCount(whitePassed & rank(7)) - popCount(blackPassed & rank(2));
 }
 
 const std::array<std::string_view, evalParamCount>& evalParamSpecs() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Moves/BitBoards.h"
 #include "Moves/MagicTables.h"
 
 namespace {
@@ -31,7 +32,7 @@ uint64_t slowSliderAttacks(bool isRook, int sq, uint64_t occ) {
 std::vector<RayEntry> sliderEntries(bool isRook, int sq, uint64_t magic, int shift) {
     const uint64_t mask = relevantMask(isRook, sq);
     std::vector<RayEntry> entries;
-    entries.reserve(size_t{1} << std::popcount(mask));
+    entries.reserve(size_t{1} << popCount(mask));
     // Every subset of the mask, the empty one included (carry-rippler enumeration).
     uint64_t occ = 0;
     do {
