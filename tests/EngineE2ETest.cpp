@@ -350,6 +350,23 @@ TEST(EngineE2E, GoWithAClockAnswersALegalMove) {
     EXPECT_TRUE(anyContains(logLines(dir.path()), "[Info]: Start at "));
 }
 
+TEST(EngineE2E, AClockCutsTheFirstDepthOfACrowdedBoard) {
+    // Queens everywhere: the first depth alone is 10,816,178 nodes, seconds of search. Under a clock, an
+    // empty one included, it stops at the move's cap and the answer comes before it could complete.
+    const std::string fen = "8/P3PqR1/k1qq4/rP2q1Q1/2pP1q2/2Q2PqQ/1KBP1qp1/Q3QQ2 b - d3 8 1";
+    TempDir dir;
+    EngineProcess e(dir.path());
+    for (const char* go : {"go wtime 40000 btime 40000", "go wtime 0 btime 0"}) {
+        e.send("position fen " + fen);
+        e.send(go);
+        const auto lines = e.readUntil("bestmove");
+        EXPECT_TRUE(answersLegally(lines, fenSpec(fen), {})) << go;
+        EXPECT_FALSE(anyContains(lines, " nodes 10816178 ")) << go;
+    }
+    e.send("quit");
+    EXPECT_EQ(e.wait(), 0);
+}
+
 TEST(EngineE2E, StopEndsTheSearchWithExactlyOneAnswer) {
     TempDir dir;
     EngineProcess e(dir.path());

@@ -122,7 +122,8 @@ TEST(Engine, TimeForMoveGivesTheWorkedValues) {
         {0, 2000, 0, 0, 2000, -20},        {0, 0, 40, 500, 0, 0},
     };
     for (const Case& c : cases) {
-        const auto [budget, hard] = timeForMove(c.remaining, c.inc, c.movesToGo, c.score);
+        const SearchLimits clock{.remaining = c.remaining, .increment = c.inc, .movesToGo = c.movesToGo};
+        const auto [budget, hard] = timeForMove(clock, c.score);
         EXPECT_EQ(budget, c.budget) << c.remaining << " " << c.inc << " " << c.movesToGo << " " << c.score;
         EXPECT_EQ(hard, c.hard) << c.remaining << " " << c.inc << " " << c.movesToGo << " " << c.score;
     }
@@ -146,7 +147,7 @@ TEST(Engine, TimeForMoveSurvivesNegativeAndExtremeClocks) {
     for (int32_t rem : remainings)
         for (int32_t inc : incs)
             for (int32_t mtg : mtgs) {
-                const auto [budget, hard] = timeForMove(rem, inc, mtg, 0);
+                const auto [budget, hard] = timeForMove({.remaining = rem, .increment = inc, .movesToGo = mtg}, 0);
                 if (rem == 0 && inc == 0) {
                     EXPECT_EQ(budget, 0);
                     EXPECT_EQ(hard, 0);
@@ -155,7 +156,10 @@ TEST(Engine, TimeForMoveSurvivesNegativeAndExtremeClocks) {
                 }
                 (void)budget;
             }
-    EXPECT_EQ(timeForMove(INT32_MAX, INT32_MAX, 1, 0).first, INT32_MAX);  // saturated, not wrapped
+    // saturated, not wrapped
+    EXPECT_EQ(timeForMove({.remaining = INT32_MAX, .increment = INT32_MAX, .movesToGo = 1}, 0).first, INT32_MAX);
+    // A clock named but empty is a clock: the budget of an empty one, not the (0, 0) of none.
+    EXPECT_EQ(timeForMove({.clockNamed = true}, 0), std::make_pair(200, -20));
 }
 
 TEST(Engine, ScoreAdjustsTheBudgetByFloorDivision) {
@@ -248,28 +252,37 @@ TEST(Engine, EveryClockLastsALongGameWhenEachAnswerSpendsItsAllotment) {
     }
 }
 
-TEST(Engine, ATinyAllotmentGivesTheFirstDepthAStopTime) {
+TEST(Engine, TheFirstDepthStopsAtTheMovesCapUnderEveryClock) {
+    // A first depth takes a millisecond on an ordinary board but seconds on one crowded with queens, so
+    // it keeps to the cap like every later depth.
     struct Case {
-        int32_t remaining, inc, movesToGo;
+        SearchLimits limits;
         std::optional<int64_t> stop;
     };
     const Case cases[] = {
-        {63, 10, 0, 2},               // at the reserve with an increment too: the least a first depth is given
-        {1000, 0, 0, 11},             // the cap in sudden death
-        {2000, 50, 0, 188},
-        {640, 0, 0, 2},               // no cap beyond the reserve: the least a first depth is given
-        {100, 0, 40, 2},              // cap 1
-        {3, 0, 0, 1},                 // not more than half the clock
-        {-5, 0, 0, 0},                // nothing on the clock: at once
-        {0, 100, 0, 50},              // half the increment
-        {0, 2000, 0, std::nullopt},   // a cap of a second lets the first depth finish
-        {60000, 0, 0, std::nullopt},
-        {300000, 0, 40, std::nullopt},
-        {60000, 1000, 0, std::nullopt},
+        {{}, std::nullopt},                                  // no clock: only the depth limit ends it
+        {{.maxDepth = 1}, std::nullopt},
+        {{.clockNamed = true}, 0},                           // named but empty: at once
+        {{.movesToGo = 10, .clockNamed = true}, 0},
+        {{.remaining = -5, .clockNamed = true}, 0},          // run out below 0
+        {{.increment = 100, .clockNamed = true}, 50},        // empty with an increment: half of it
+        {{.increment = 2000, .clockNamed = true}, 1000},
+        {{.increment = 2000}, 1000},                         // an increment alone is a clock too
+        {{.remaining = 63, .increment = 10}, 2},             // at the reserve: the least a first depth is given
+        {{.remaining = 640}, 2},                             // sudden death at the reserve
+        {{.remaining = 3}, 1},                               //   but not more than half the clock
+        {{.remaining = 1000}, 11},                           // the cap in sudden death
+        {{.remaining = 2000, .increment = 50}, 188},         // with an increment
+        {{.remaining = 100, .movesToGo = 40}, 2},            // the equal share of 1 ms, raised to the least
+        {{.remaining = 1500, .movesToGo = 1}, 1424},         // caps of a second and more: the cap as well
+        {{.remaining = 2000, .increment = 2000}, 1163},
+        {{.remaining = 40000}, 1280},
+        {{.remaining = 60000, .increment = 1000}, 7800},
+        {{.remaining = 300000, .movesToGo = 40}, 7475},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(firstDepthStop(c.remaining, c.inc, c.movesToGo), c.stop)
-            << c.remaining << "+" << c.inc << " / " << c.movesToGo;
+        EXPECT_EQ(firstDepthStop(c.limits), c.stop) << c.limits.remaining << "+" << c.limits.increment << " / "
+                                                     << c.limits.movesToGo << (c.limits.clockNamed ? " named" : "");
 }
 
 TEST(Engine, TheTimePlanSaysWhenADepthStopsAndWhetherAnotherBegins) {
@@ -289,16 +302,17 @@ TEST(Engine, TheTimePlanSaysWhenADepthStopsAndWhetherAnotherBegins) {
     const Case cases[] = {
         {{}, 10300, 10, 1, 20, 0, -300, true, 0},     // no clock: no stop time, only the depth limit ends it
         {{}, 10300, 10, 4, 1, 0, -300, true, 0},      //   not even with a single root move
-        {minute, 10300, 10, 1, 20, 0, 1700, true, 11946},  // 1700 left of 2000: deeper, stopped at the cap
-        {minute, 11250, 40, 2, 20, 0, 350, false, 0},      // winning: 1600, and 350 is not above half of it
-        {minute, 11150, -40, 2, 20, 0, 1250, true, 11946}, // losing: 2400, and 1250 is above half of it
-        {minute, 11946, -900, 5, 20, 0, 22054, false, 0},  // time left, but the cap has come
-        {minute, 10300, 10, 4, 1, 0, 1700, false, 0},      // a single root move after the fourth depth
-        {minute, 10300, 10, 3, 1, 0, 1700, true, 11946},   //   but not before
-        {{.remaining = 5000, .increment = 5000}, 10050, 0, 1, 20, 0, 150, true, 10396},  // the hard limit
-        {{.remaining = 63, .increment = 10}, 10001, 0, 1, 20, 10002, 199, false, 0},     // at the reserve
+        {minute, 10300, 10, 1, 20, 11946, 1700, true, 11946},  // 1700 left of 2000: deeper, stopped at the cap
+        {minute, 11250, 40, 2, 20, 11946, 350, false, 0},      // winning: 1600, and 350 is not above half of it
+        {minute, 11150, -40, 2, 20, 11946, 1250, true, 11946}, // losing: 2400, and 1250 is above half of it
+        {minute, 11946, -900, 5, 20, 11946, 22054, false, 0},  // time left, but the cap has come
+        {minute, 10300, 10, 4, 1, 11946, 1700, false, 0},      // a single root move after the fourth depth
+        {minute, 10300, 10, 3, 1, 11946, 1700, true, 11946},   //   but not before
+        {{.remaining = 5000, .increment = 5000}, 10050, 0, 1, 20, 13026, 150, true, 10396},  // the hard limit
+        {{.remaining = 63, .increment = 10}, 10001, 0, 1, 20, 10002, 199, false, 0},         // at the reserve
         {{.remaining = 400}, 10001, 0, 1, 20, 10002, 199, false, 0},
-        {{.remaining = 300000, .movesToGo = 40}, 10300, 0, 1, 20, 0, 7200, true, 17475},  // the equal share
+        {{.clockNamed = true}, 10001, 0, 1, 20, 10000, 199, false, 0},  // named but empty: answered at once
+        {{.remaining = 300000, .movesToGo = 40}, 10300, 0, 1, 20, 17475, 7200, true, 17475},  // the equal share
     };
     for (const Case& c : cases) {
         const std::string what = std::to_string(c.limits.remaining) + "+" + std::to_string(c.limits.increment) +

@@ -30,10 +30,8 @@ void doGo(const std::vector<GoOption>& opts, Driver& d) {
     SearchLimits limits{.remaining = remaining,
                         .increment = inc,
                         .movesToGo = movesToGo,
-                        .maxDepth = getDepth(opts).value_or(config->getIntParamOr("maxDepth", 20))};
-    // A clock the interface names but that has run out (0, or negative, which reads as 0) is no
-    // "no clock": searching without limit would lose the game on time, so one depth answers at once.
-    if (!limits.hasClock() && findTimeOpt(side, opts)) limits.maxDepth = 1;
+                        .maxDepth = getDepth(opts).value_or(config->getIntParamOr("maxDepth", 20)),
+                        .clockNamed = findTimeOpt(side, opts).has_value()};
     startSearch(limits, d);
 }
 

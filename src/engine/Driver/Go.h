@@ -14,8 +14,8 @@
 // when both are 0 or absent.
 std::tuple<int32_t, int32_t, int32_t> goTimeParams(const std::vector<GoOption>& opts, Color c);
 // Handles "go": logged; refused while a search runs ("Warn"), ignored when pondering; otherwise starts
-// a search with the clock of the side the engine plays and the depth limit of the options or settings
-// (one depth when the side's own clock is named but empty).
+// a search with the clock of the side the engine plays and the depth limit of the options or settings.
+// The side's own clock, once named, is a clock even when empty: the time plan then answers at once.
 void doGo(const std::vector<GoOption>& opts, Driver& d);
 // Logs the limits, marks the engine working, starts the search thread and records it.
 void startSearch(const SearchLimits& limits, Driver& d);

@@ -23,9 +23,11 @@ int32_t movesLeftFor(int32_t score) {
     return movesLeftTable[static_cast<size_t>(q < 8 ? q : 8)];
 }
 
-std::pair<int32_t, int32_t> timeForMove(int32_t remaining, int32_t inc, int32_t movesToGo, int32_t score) {
-    if (inc == 0 && remaining == 0) return {0, 0};
-    const int64_t rem = remaining;
+std::pair<int32_t, int32_t> timeForMove(const SearchLimits& limits, int32_t score) {
+    if (!limits.hasClock()) return {0, 0};
+    const int64_t rem = limits.remaining;
+    const int64_t inc = limits.increment;
+    const int32_t movesToGo = limits.movesToGo;
     int64_t budget;
     if (rem > 0 && rem < 8000)
         budget = 200;
@@ -79,17 +81,16 @@ int64_t moveTimeCap(int32_t remaining, int32_t inc, int32_t movesToGo) {
     return spendable / movesLeftTable[0];
 }
 
-std::optional<int64_t> firstDepthStop(int32_t remaining, int32_t inc, int32_t movesToGo) {
-    const int64_t cap = moveTimeCap(remaining, inc, movesToGo);
-    if (cap >= firstDepthCutBelowMs) return std::nullopt;
-    const int64_t least = std::min<int64_t>(firstDepthLeastMs, std::max<int64_t>(remaining, 0) / 2);
+std::optional<int64_t> firstDepthStop(const SearchLimits& limits) {
+    if (!limits.hasClock()) return std::nullopt;
+    const int64_t cap = moveTimeCap(limits.remaining, limits.increment, limits.movesToGo);
+    const int64_t least = std::min<int64_t>(firstDepthLeastMs, std::max<int64_t>(limits.remaining, 0) / 2);
     return std::max(cap, least);
 }
 
-TimePlan::TimePlan(const SearchLimits& limits, int32_t searchStart) : limits_(limits), start_(searchStart) {
-    if (!limits.hasClock()) return;
-    moveCap_ = moveTimeCap(limits.remaining, limits.increment, limits.movesToGo);
-    firstStop_ = firstDepthStop(limits.remaining, limits.increment, limits.movesToGo);
+TimePlan::TimePlan(const SearchLimits& limits, int32_t searchStart)
+    : limits_(limits), start_(searchStart), firstStop_(firstDepthStop(limits)) {
+    if (limits.hasClock()) moveCap_ = moveTimeCap(limits.remaining, limits.increment, limits.movesToGo);
 }
 
 int32_t TimePlan::stopTime(const std::optional<DepthClock>& previous) const {
@@ -106,7 +107,7 @@ int32_t TimePlan::stopTime(const std::optional<DepthClock>& previous) const {
 
 DepthClock TimePlan::afterDepth(int32_t now, int32_t score) const {
     DepthClock c;
-    std::tie(c.budget, c.hardLimit) = timeForMove(limits_.remaining, limits_.increment, limits_.movesToGo, score);
+    std::tie(c.budget, c.hardLimit) = timeForMove(limits_, score);
     c.adjusted = scoreAdjustTime(c.budget, score);
     c.elapsed = millisBetween(start_, now);
     c.timeLeft = static_cast<int64_t>(c.adjusted) - c.elapsed;

@@ -14,8 +14,11 @@ struct SearchLimits {
     int32_t increment = 0;   // its increment per move in ms, 0 when absent
     int32_t movesToGo = 0;   // 0 when absent
     int32_t maxDepth = 20;   // depth limit
-    // Only 0 reads as absent: an empty clock with an increment is still a clock.
-    bool hasClock() const { return remaining != 0 || increment != 0; }
+    bool clockNamed = false; // "go" named the engine's clock, though it may hold 0
+    // Whether the search runs under a clock. A clock the interface names is one even when it has run
+    // out: searching on without a limit would lose the game on time. Otherwise 0 reads as absent, and an
+    // empty clock with an increment is still a clock.
+    bool hasClock() const { return clockNamed || remaining != 0 || increment != 0; }
 };
 
 // Moves assumed to remain until the time control, by absolute score in hundreds (index 0..8).
@@ -24,9 +27,9 @@ inline constexpr std::array<int32_t, 9> movesLeftTable{30, 28, 24, 18, 12, 10, 8
 // Moves assumed to remain for a score: the table entry of |score| div 100, 800 and above taking the last.
 int32_t movesLeftFor(int32_t score);
 
-// (budget, hard limit) in ms for remaining time, increment, moves to go (0: unknown) and score.
-// Computed in 64 bits; a result outside the 32-bit range saturates. (0, 0) without a clock.
-std::pair<int32_t, int32_t> timeForMove(int32_t remaining, int32_t inc, int32_t movesToGo, int32_t score);
+// (budget, hard limit) in ms for the clock of limits (moves to go 0: unknown) and score. Computed in
+// 64 bits; a result outside the 32-bit range saturates. (0, 0) without a clock.
+std::pair<int32_t, int32_t> timeForMove(const SearchLimits& limits, int32_t score);
 
 // The budget adjusted by the score: 4/5 when winning (above 25), 6/5 when losing (below -25), floor division.
 int32_t scoreAdjustTime(int32_t budget, int32_t score);
@@ -41,11 +44,8 @@ inline constexpr int64_t reserveMoves = 60;
 inline constexpr int64_t reserveMsPerMove = 10;
 inline constexpr int64_t clockReserveMs = reserveMoves * reserveMsPerMove;
 
-// A move whose cap is below this may not finish its first depth either: the first depth of an ordinary
-// position takes a millisecond, but one full of captures and checks can take longer than such a move has.
-inline constexpr int64_t firstDepthCutBelowMs = 1000;
-// The least time a first depth cut by the clock is given, when the clock holds twice that: enough for
-// the first depth of an ordinary position.
+// The least time a first depth is given, when the clock holds twice that: enough for the first depth
+// of an ordinary position, even when the cap is smaller.
 inline constexpr int64_t firstDepthLeastMs = 2;
 
 // The longest a move may take, counted from its search start, in ms; never more than the remaining time
@@ -55,10 +55,11 @@ inline constexpr int64_t firstDepthLeastMs = 2;
 // clock, half the increment. Never negative. Only meaningful when the search has a clock.
 int64_t moveTimeCap(int32_t remaining, int32_t inc, int32_t movesToGo);
 
-// When the first depth of a move must stop, in ms from its search start: nothing while the move's cap
-// leaves the first depth room to finish; below that the cap, but at least firstDepthLeastMs when the
-// clock holds twice that. Only meaningful when the search has a clock.
-std::optional<int64_t> firstDepthStop(int32_t remaining, int32_t inc, int32_t movesToGo);
+// When the first depth of a move must stop, in ms from its search start: nothing without a clock;
+// otherwise the cap, but at least firstDepthLeastMs when the clock holds twice that. The first depth
+// of an ordinary position takes a millisecond, but one full of captures and checks can take seconds.
+// A clock named but empty has a cap of 0, so its move answers at once.
+std::optional<int64_t> firstDepthStop(const SearchLimits& limits);
 
 // What the clock says of a completed depth: the figures its log lines show and the plan's questions read.
 struct DepthClock {
@@ -76,9 +77,9 @@ struct DepthClock {
 class TimePlan {
 public:
     TimePlan(const SearchLimits& limits, int32_t searchStart);
-    // The stop time of the depth about to begin, a clock reading (0: none). The first depth has none
-    // unless the cap is too small to let it finish (firstDepthStop); a later one stops at the hard
-    // limit after the previous depth's end, but never past the cap.
+    // The stop time of the depth about to begin, a clock reading (0: none). The first depth stops at
+    // firstDepthStop; a later one at the hard limit after the previous depth's end, but never past the
+    // cap.
     int32_t stopTime(const std::optional<DepthClock>& previous) const;
     // The clock of a depth that ended at the clock reading now with score.
     DepthClock afterDepth(int32_t now, int32_t score) const;
