@@ -13,7 +13,8 @@ of the search even though the interface never sees it.
   fuzz_engine.py --engine build/fuzz-rel/Brevitor --tool build/fuzz-rel/tests/fuzzpos \
       --seed 1 --count 1000 --out /tmp/fuzz-rel
 
-Failures go to OUT/failures.txt, one block each with the commands that reproduce it.
+Failures go to OUT/failures.txt, one block each with the commands that reproduce it. The engine runs in a
+work directory of its own, removed at the end with its log files unless --keep-logs is given.
 """
 
 import argparse
@@ -22,6 +23,7 @@ import os
 import queue
 import random
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -306,6 +308,19 @@ class Fuzzer:
             played.append(answer)
 
     def run(self):
+        try:
+            return self.fuzz()
+        finally:
+            if self.engine:
+                self.engine.close()
+            # The engine's log grows by megabytes per hundred positions; the failures report has what a
+            # failure needs.
+            if self.args.keep_logs:
+                print(f"engine logs kept in {self.workdir}", flush=True)
+            else:
+                shutil.rmtree(self.workdir, ignore_errors=True)
+
+    def fuzz(self):
         fens = subprocess.run([self.args.tool, "gen", str(self.args.seed), str(self.args.count)], check=True,
                               capture_output=True, text=True).stdout.splitlines()
         self.start_engine()
@@ -319,7 +334,6 @@ class Fuzzer:
                 print(f"{i + 1} positions, {self.searches} searches, {len(self.failures)} failures, "
                       f"{time.monotonic() - started:.0f} s", file=sys.stderr, flush=True)
         self.engine.send("quit")
-        self.engine.close()
         print(f"done: {len(fens)} positions, {self.searches} searches, {len(self.failures)} failures "
               f"({len(self.seen)} distinct kind and position pairs); details in {self.report.name}", flush=True)
         for kind in sorted(set(self.failures)):
@@ -346,6 +360,7 @@ def main():
     ap.add_argument("--game-plies", type=int, default=160)
     ap.add_argument("--progress", type=int, default=100)
     ap.add_argument("--out", default="/tmp/fuzz-out")
+    ap.add_argument("--keep-logs", action="store_true", help="keep the engine's work directory with its log files")
     args = ap.parse_args()
     args.depths = [int(d) for d in args.depths.split(",") if d]
     # The engine runs in a temporary directory (its log file lands there): paths must not be relative.
