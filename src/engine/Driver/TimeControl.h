@@ -58,7 +58,8 @@ int64_t moveTimeCap(int32_t remaining, int32_t inc, int32_t movesToGo);
 // When the first depth of a move must stop, in ms from its search start: nothing without a clock;
 // otherwise the cap, but at least firstDepthLeastMs when the clock holds twice that. The first depth
 // of an ordinary position takes a millisecond, but one full of captures and checks can take seconds.
-// A clock named but empty has a cap of 0, so its move answers at once.
+// A clock named but empty has a cap of half its increment; without one the cap is 0 and the move
+// answers at once.
 std::optional<int64_t> firstDepthStop(const SearchLimits& limits);
 
 // What the clock says of a completed depth: the figures its log lines show and the plan's questions read.
